@@ -61,12 +61,16 @@ std::vector<FieldDef> makeSalary()
     fields.push_back(of("m_date", FieldKind::DateTime));
     fields.push_back(text("m_number", 10));
     for (int i = 1; i <= 9; ++i) {
-        fields.push_back(of(QByteArray("m_i" + QByteArray::number(i)).constData(), FieldKind::Float));
-        fields.push_back(of(QByteArray("m_u" + QByteArray::number(i)).constData(), FieldKind::Float));
+        fields.push_back(
+            of(QByteArray("m_i" + QByteArray::number(i)).constData(), FieldKind::Float));
+        fields.push_back(
+            of(QByteArray("m_u" + QByteArray::number(i)).constData(), FieldKind::Float));
     }
     for (int i = 1; i <= 7; ++i) {
-        fields.push_back(of(QByteArray("m_di" + QByteArray::number(i)).constData(), FieldKind::Float));
-        fields.push_back(of(QByteArray("m_du" + QByteArray::number(i)).constData(), FieldKind::Float));
+        fields.push_back(
+            of(QByteArray("m_di" + QByteArray::number(i)).constData(), FieldKind::Float));
+        fields.push_back(
+            of(QByteArray("m_du" + QByteArray::number(i)).constData(), FieldKind::Float));
     }
     fields.push_back(text("m_note", 50));
     fields.push_back(of("m_day", FieldKind::Integer));
@@ -91,12 +95,17 @@ std::vector<FieldDef> makePayslip()
     QStringList order = { "m_du8", "m_di8", "m_u10", "m_i10", "m_km", "m_um", "m_in" };
     for (const FieldDef& f : employeeRecord())
         order << f.name;
-    order << "m_sn" << "m_date" << "m_number";
+    order << "m_sn"
+          << "m_date"
+          << "m_number";
     for (int i = 1; i <= 9; ++i)
         order << QStringLiteral("m_i%1").arg(i) << QStringLiteral("m_u%1").arg(i);
     for (int i = 1; i <= 7; ++i)
         order << QStringLiteral("m_di%1").arg(i) << QStringLiteral("m_du%1").arg(i);
-    order << "m_note" << "m_day" << "m_offday" << "m_freeday";
+    order << "m_note"
+          << "m_day"
+          << "m_offday"
+          << "m_freeday";
 
     std::vector<FieldDef> fields;
     for (const QString& name : order) {

@@ -10,13 +10,16 @@ static_assert(LDBL_MANT_DIG == 64, "the totals need an extended-precision long d
 
 namespace {
 
-const char* const EarningsApproved[] = { "m_i1", "m_i2", "m_i3", "m_i4", "m_i5", "m_i6", "m_i7", "m_i8", "m_i9" };
-const char* const EarningsActual[] = { "m_u1", "m_u2", "m_u3", "m_u4", "m_u5", "m_u6", "m_u7", "m_u8", "m_u9" };
-const char* const DeductionsApproved[] = { "m_di1", "m_di2", "m_di3", "m_di4", "m_di5", "m_di6", "m_di7" };
-const char* const DeductionsActual[] = { "m_du1", "m_du2", "m_du3", "m_du4", "m_du5", "m_du6", "m_du7" };
+const char* const EarningsApproved[]
+    = { "m_i1", "m_i2", "m_i3", "m_i4", "m_i5", "m_i6", "m_i7", "m_i8", "m_i9" };
+const char* const EarningsActual[]
+    = { "m_u1", "m_u2", "m_u3", "m_u4", "m_u5", "m_u6", "m_u7", "m_u8", "m_u9" };
+const char* const DeductionsApproved[]
+    = { "m_di1", "m_di2", "m_di3", "m_di4", "m_di5", "m_di6", "m_di7" };
+const char* const DeductionsActual[]
+    = { "m_du1", "m_du2", "m_du3", "m_du4", "m_du5", "m_du6", "m_du7" };
 
-template <std::size_t N>
-double sumOf(const AmountReader& read, const char* const (&items)[N])
+template <std::size_t N> double sumOf(const AmountReader& read, const char* const (&items)[N])
 {
     long double sum = read(items[0]);
     for (std::size_t i = 1; i < N; ++i)

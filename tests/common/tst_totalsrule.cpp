@@ -58,15 +58,15 @@ void TestTotalsRule::computesTotals_data()
         << QVariantMap { { "m_i1", 600.0 }, { "m_i2", 50.0 }, { "m_u1", 500.0 }, { "m_u2", 12.5 },
                { "m_di1", 120.0 }, { "m_du1", 100.0 }, { "m_du2", 0.25 } }
         << Totals { 650, 512.5, 120, 100.25, 512.5, 100.25, 412.25 } << "412.25";
-    QTest::newRow("negative net pay")
-        << QVariantMap { { "m_u1", 100.0 }, { "m_du1", 150.0 } } << Totals { 0, 100, 0, 150, 100, 150, -50 }
-        << "-50";
+    QTest::newRow("negative net pay") << QVariantMap { { "m_u1", 100.0 }, { "m_du1", 150.0 } }
+                                      << Totals { 0, 100, 0, 150, 100, 150, -50 } << "-50";
     QTest::newRow("all amounts empty") << QVariantMap {} << Totals { 0, 0, 0, 0, 0, 0, 0 } << "0";
     QTest::newRow("last item of each group")
         << QVariantMap { { "m_i9", 1.0 }, { "m_u9", 2.0 }, { "m_di7", 3.0 }, { "m_du7", 4.0 } }
         << Totals { 1, 2, 3, 4, 2, 4, -2 } << "-2";
     QTest::newRow("approved amounts enter no pay")
-        << QVariantMap { { "m_i3", 7.0 }, { "m_di5", 8.0 } } << Totals { 7, 0, 8, 0, 0, 0, 0 } << "0";
+        << QVariantMap { { "m_i3", 7.0 }, { "m_di5", 8.0 } } << Totals { 7, 0, 8, 0, 0, 0, 0 }
+        << "0";
     // A double running sum gives 0.6000000000000001 and a net pay of about 1.1E-16.
     QTest::newRow("extended sum rounds once")
         << QVariantMap { { "m_u1", 0.1 }, { "m_u2", 0.2 }, { "m_u3", 0.3 }, { "m_du1", 0.6 } }
@@ -76,10 +76,11 @@ void TestTotalsRule::computesTotals_data()
         << QVariantMap { { "m_u1", 1e16 }, { "m_u2", 1.0 }, { "m_u3", 1.0 }, { "m_du1", 1e16 } }
         << Totals { 0, 1e16 + 2, 0, 1e16, 1e16 + 2, 1e16, 2 } << "2";
     // No rounding to a currency unit.
-    QTest::newRow("residue kept")
-        << QVariantMap { { "m_u1", 0.1 }, { "m_u2", 0.2 }, { "m_du1", 0.3 } }
-        << Totals { 0, 0.30000000000000004, 0, 0.3, 0.30000000000000004, 0.3, 5.551115123125783e-17 }
-        << "5.55111512312578E-17";
+    QTest::newRow("residue kept") << QVariantMap { { "m_u1", 0.1 }, { "m_u2", 0.2 },
+        { "m_du1", 0.3 } }
+                                  << Totals { 0, 0.30000000000000004, 0, 0.3, 0.30000000000000004,
+                                         0.3, 5.551115123125783e-17 }
+                                  << "5.55111512312578E-17";
     // The running sum may pass the double range as long as the total comes back into it.
     QTest::newRow("intermediate sum beyond double")
         << QVariantMap { { "m_u1", 1.7e308 }, { "m_u2", 1.7e308 }, { "m_u3", -1.7e308 } }
@@ -104,8 +105,8 @@ void TestTotalsRule::computesTotals()
                                  .arg(row.computed.value(StoreOrder.at(i)), 0, 'g', 17)
                                  .arg(totals.at(i), 0, 'g', 17)));
     }
-    QCOMPARE(platform::data::formatValue(platform::data::FieldKind::Float, row.computed.value("m_km"),
-                 QLocale(QStringLiteral("en_US"))),
+    QCOMPARE(platform::data::formatValue(platform::data::FieldKind::Float,
+                 row.computed.value("m_km"), QLocale(QStringLiteral("en_US"))),
         netPayText);
 }
 
@@ -114,10 +115,10 @@ void TestTotalsRule::overflowStopsTheLaterStores_data()
     QTest::addColumn<QVariantMap>("amounts");
     QTest::addColumn<QStringList>("storesMade");
 
-    QTest::newRow("earnings total") << QVariantMap { { "m_u1", 1.7e308 }, { "m_u2", 1.7e308 } }
-                                    << QStringList { "m_i10" };
-    QTest::newRow("negative deductions total") << QVariantMap { { "m_du1", -1.7e308 }, { "m_du7", -1.7e308 } }
-                                               << QStringList { "m_i10", "m_u10", "m_di8" };
+    QTest::newRow("earnings total")
+        << QVariantMap { { "m_u1", 1.7e308 }, { "m_u2", 1.7e308 } } << QStringList { "m_i10" };
+    QTest::newRow("negative deductions total") << QVariantMap { { "m_du1", -1.7e308 },
+        { "m_du7", -1.7e308 } } << QStringList { "m_i10", "m_u10", "m_di8" };
     QTest::newRow("net pay") << QVariantMap { { "m_u1", 1.7e308 }, { "m_du1", -1.7e308 } }
                              << QStringList { "m_i10", "m_u10", "m_di8", "m_du8", "m_in", "m_um" };
 }

@@ -89,7 +89,9 @@ bool normaliseFloatText(const QString& text, const QString& sep, QByteArray& out
 {
     int i = 0;
     const int n = text.size();
-    auto isDigit = [&](int k) { return k < n && text.at(k) >= QLatin1Char('0') && text.at(k) <= QLatin1Char('9'); };
+    auto isDigit = [&](int k) {
+        return k < n && text.at(k) >= QLatin1Char('0') && text.at(k) <= QLatin1Char('9');
+    };
     while (i < n && text.at(i) == QLatin1Char(' '))
         ++i;
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
@@ -163,7 +165,8 @@ QVariant parseInteger(const QString& text, const QString& fieldName)
     qint64 magnitude = 0;
     int digits = 0;
     bool tooLarge = false;
-    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i, ++digits) {
+    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+         ++i, ++digits) {
         magnitude = magnitude * 10 + (text.at(i).unicode() - '0');
         if (magnitude > qint64(INT_MAX) + 1) {
             tooLarge = true;
@@ -172,7 +175,8 @@ QVariant parseInteger(const QString& text, const QString& fieldName)
     }
     const qint64 value = negative ? -magnitude : magnitude;
     if (digits == 0 || i != n || tooLarge || value > INT_MAX || value < INT_MIN)
-        throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, fieldName));
+        throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                        .arg(text, fieldName));
     return QVariant(qint32(value));
 }
 
@@ -197,9 +201,11 @@ QString clerkTimeFormat(const QLocale& locale)
         } else if (c == QLatin1Char('t')) {
             while (i + 1 < fmt.size() && fmt.at(i + 1) == QLatin1Char('t'))
                 ++i;
-            if (!out.isEmpty() && (out.endsWith(QLatin1Char('[')) || out.endsWith(QLatin1Char('('))))
+            if (!out.isEmpty()
+                && (out.endsWith(QLatin1Char('[')) || out.endsWith(QLatin1Char('('))))
                 out.chop(1);
-            if (i + 1 < fmt.size() && (fmt.at(i + 1) == QLatin1Char(']') || fmt.at(i + 1) == QLatin1Char(')')))
+            if (i + 1 < fmt.size()
+                && (fmt.at(i + 1) == QLatin1Char(']') || fmt.at(i + 1) == QLatin1Char(')')))
                 ++i;
         } else if (c == QLatin1Char('B') || c == QLatin1Char('b')) {
             while (i + 1 < fmt.size() && fmt.at(i + 1) == c)
@@ -243,7 +249,9 @@ DateOrder dateOrder(const QLocale& locale)
             i = end < 0 ? fmt.size() : end;
             continue;
         }
-        const QChar f = (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) ? c : QChar();
+        const QChar f = (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'))
+            ? c
+            : QChar();
         if (!f.isNull()) {
             while (i + 1 < fmt.size() && fmt.at(i + 1) == c)
                 ++i;
@@ -303,7 +311,10 @@ private:
         while (pos < s.size() && isBlank(s.at(pos)))
             ++pos;
     }
-    bool atDigit() const { return pos < s.size() && s.at(pos) >= QLatin1Char('0') && s.at(pos) <= QLatin1Char('9'); }
+    bool atDigit() const
+    {
+        return pos < s.size() && s.at(pos) >= QLatin1Char('0') && s.at(pos) <= QLatin1Char('9');
+    }
 
     bool scanNumber(int& value, int& digits)
     {
@@ -376,7 +387,8 @@ private:
             if (count > 0) {
                 if (!scanDateSeparator(order.separator))
                     break;
-                const bool monthName = field == QLatin1Char('M') && pos < s.size() && s.at(pos).isLetter();
+                const bool monthName
+                    = field == QLatin1Char('M') && pos < s.size() && s.at(pos).isLetter();
                 if (!atDigit() && !monthName) {
                     pos = before;
                     break;
@@ -391,7 +403,8 @@ private:
             if (!scanNumber(values[count], digits[count]))
                 return false;
             // With fields separated by blanks, a number followed by ':' is the hour of the time.
-            if (count > 0 && order.separator.isEmpty() && pos < s.size() && s.at(pos) == QLatin1Char(':')) {
+            if (count > 0 && order.separator.isEmpty() && pos < s.size()
+                && s.at(pos) == QLatin1Char(':')) {
                 pos = before;
                 break;
             }
@@ -501,7 +514,8 @@ private:
         if (count < 2)
             return false;
         int ms = 0;
-        if (count == 3 && pos < s.size() && QStringView(s).mid(pos).startsWith(decimalSeparator(loc))) {
+        if (count == 3 && pos < s.size()
+            && QStringView(s).mid(pos).startsWith(decimalSeparator(loc))) {
             const int start = pos;
             pos += decimalSeparator(loc).size();
             int fraction = 0;
@@ -563,7 +577,8 @@ QString formatValue(FieldKind kind, const QVariant& value, const QLocale& locale
     return value.toString();
 }
 
-QVariant parseText(FieldKind kind, const QString& text, const QString& fieldName, const QLocale& locale)
+QVariant parseText(
+    FieldKind kind, const QString& text, const QString& fieldName, const QLocale& locale)
 {
     if (text.isEmpty())
         return QVariant();

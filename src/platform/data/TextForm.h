@@ -16,7 +16,8 @@ namespace platform::data {
 // only when negative (1E16, 5.5E-5, 5.55111512312578E-17). Integer/AutoInc: decimal.
 // DateTime: locale short date, plus " " + locale long time only when the time is not midnight.
 // WideText: the text itself.
-QString formatValue(FieldKind kind, const QVariant& value, const QLocale& locale = QLocale::system());
+QString formatValue(
+    FieldKind kind, const QVariant& value, const QLocale& locale = QLocale::system());
 
 // Converts typed text into a value of the kind. Empty text gives a null QVariant.
 // Throws platform::Error with exactly:

@@ -42,12 +42,16 @@ void TestCodePage::truncatesWholeCharacters_data()
     QTest::addColumn<int>("maxBytes");
     QTest::addColumn<QString>("kept");
     QTest::newRow("fits") << QStringLiteral("abc") << 10 << QStringLiteral("abc");
-    QTest::newRow("exactly fits") << QStringLiteral("員工編號員") << 10 << QStringLiteral("員工編號員");
-    QTest::newRow("name of ten bytes") << QStringLiteral("員工編號員工") << 10 << QStringLiteral("員工編號員");
-    QTest::newRow("never half a Chinese character") << QStringLiteral("員工編號") << 5 << QStringLiteral("員工");
+    QTest::newRow("exactly fits") << QStringLiteral("員工編號員") << 10
+                                  << QStringLiteral("員工編號員");
+    QTest::newRow("name of ten bytes")
+        << QStringLiteral("員工編號員工") << 10 << QStringLiteral("員工編號員");
+    QTest::newRow("never half a Chinese character")
+        << QStringLiteral("員工編號") << 5 << QStringLiteral("員工");
     QTest::newRow("ASCII then Chinese") << QStringLiteral("a員") << 2 << QStringLiteral("a");
     QTest::newRow("Chinese then ASCII") << QStringLiteral("員a工") << 3 << QStringLiteral("員a");
-    QTest::newRow("never half a surrogate pair") << QString::fromUtf8("a\xF0\x9F\x98\x80") << 2 << QStringLiteral("a");
+    QTest::newRow("never half a surrogate pair")
+        << QString::fromUtf8("a\xF0\x9F\x98\x80") << 2 << QStringLiteral("a");
     QTest::newRow("zero bytes") << QStringLiteral("ab") << 0 << QString();
 }
 
@@ -68,12 +72,17 @@ void TestCodePage::limitsInsertion_data()
     QTest::addColumn<int>("maxBytes");
     QTest::addColumn<bool>("fits");
     // u_name takes ten single-byte characters or five Chinese ones.
-    QTest::newRow("Chinese into room for it") << QStringLiteral("員工編號") << QStringLiteral("員") << 10 << true;
-    QTest::newRow("Chinese into one byte") << QStringLiteral("員工編號a") << QStringLiteral("員") << 10 << false;
-    QTest::newRow("ASCII into one byte") << QStringLiteral("員工編號a") << QStringLiteral("b") << 10 << true;
+    QTest::newRow("Chinese into room for it")
+        << QStringLiteral("員工編號") << QStringLiteral("員") << 10 << true;
+    QTest::newRow("Chinese into one byte")
+        << QStringLiteral("員工編號a") << QStringLiteral("員") << 10 << false;
+    QTest::newRow("ASCII into one byte")
+        << QStringLiteral("員工編號a") << QStringLiteral("b") << 10 << true;
     QTest::newRow("full") << QStringLiteral("0123456789") << QStringLiteral("x") << 10 << false;
-    QTest::newRow("u_lv takes ten Chinese") << QStringLiteral("員工編號員工編號員") << QStringLiteral("工") << 20 << true;
-    QTest::newRow("pasted text too long") << QStringLiteral("ab") << QStringLiteral("員工編號員") << 10 << false;
+    QTest::newRow("u_lv takes ten Chinese")
+        << QStringLiteral("員工編號員工編號員") << QStringLiteral("工") << 20 << true;
+    QTest::newRow("pasted text too long")
+        << QStringLiteral("ab") << QStringLiteral("員工編號員") << 10 << false;
 }
 
 void TestCodePage::limitsInsertion()

@@ -8,8 +8,8 @@
 #include <climits>
 #include <cmath>
 
-using platform::data::FieldKind;
 using platform::data::acceptsCharacter;
+using platform::data::FieldKind;
 using platform::data::formatValue;
 using platform::data::parseText;
 using platform::data::toDoubleChecked;
@@ -34,7 +34,10 @@ QString parseError(FieldKind kind, const QString& text, const QString& field, co
 
 // A year that a two-digit year must not be read as, and the one it must, for the window of the
 // hundred years starting fifty years before today.
-int windowFirstYear() { return QDate::currentDate().year() - 50; }
+int windowFirstYear()
+{
+    return QDate::currentDate().year() - 50;
+}
 
 } // namespace
 
@@ -88,13 +91,17 @@ void TestTextForm::formatsFloat_data()
     QTest::newRow("just below 0.0001") << 0.00009999 << en << "9.999E-5";
     QTest::newRow("5.5E-5") << 5.5e-5 << en << "5.5E-5";
     QTest::newRow("negative small") << -1e-5 << en << "-1E-5";
-    QTest::newRow("small fixed with 15 digits") << 0.00012345678901234567 << en << "0.000123456789012346";
+    QTest::newRow("small fixed with 15 digits")
+        << 0.00012345678901234567 << en << "0.000123456789012346";
     QTest::newRow("rounding residue") << (0.1 + 0.2 - 0.3) << en << "5.55111512312578E-17";
     QTest::newRow("largest double") << DBL_MAX << en << "1.79769313486232E308";
     QTest::newRow("denormal") << 4.9406564584124654e-324 << en << "4.94065645841247E-324";
-    QTest::newRow("comma locale fixed") << 512.5 << "de_DE" << "512,5";
-    QTest::newRow("comma locale scientific") << -5.5e-5 << "de_DE" << "-5,5E-5";
-    QTest::newRow("comma locale no grouping") << 1234567.0 << "de_DE" << "1234567";
+    QTest::newRow("comma locale fixed") << 512.5 << "de_DE"
+                                        << "512,5";
+    QTest::newRow("comma locale scientific") << -5.5e-5 << "de_DE"
+                                             << "-5,5E-5";
+    QTest::newRow("comma locale no grouping") << 1234567.0 << "de_DE"
+                                              << "1234567";
 }
 
 void TestTextForm::formatsFloat()
@@ -120,18 +127,22 @@ void TestTextForm::formatsOtherKinds_data()
     QTest::newRow("integer") << FieldKind::Integer << QVariant(123456) << en << "123456";
     QTest::newRow("negative integer") << FieldKind::Integer << QVariant(-7) << en << "-7";
     QTest::newRow("auto increment") << FieldKind::AutoInc << QVariant(qint64(42)) << en << "42";
-    QTest::newRow("text unchanged") << FieldKind::WideText << QVariant(QStringLiteral(" 員工 1 ")) << en
-                                    << " 員工 1 ";
+    QTest::newRow("text unchanged")
+        << FieldKind::WideText << QVariant(QStringLiteral(" 員工 1 ")) << en << " 員工 1 ";
     QTest::newRow("midnight shows the date only")
         << FieldKind::DateTime << QVariant(QDateTime(day, QTime(0, 0))) << en << "3/28/03";
     QTest::newRow("time of day shown")
-        << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9))) << en << "3/28/03 2:05:09 PM";
+        << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9))) << en
+        << "3/28/03 2:05:09 PM";
     QTest::newRow("one second past midnight")
-        << FieldKind::DateTime << QVariant(QDateTime(day, QTime(0, 0, 1))) << en << "3/28/03 12:00:01 AM";
+        << FieldKind::DateTime << QVariant(QDateTime(day, QTime(0, 0, 1))) << en
+        << "3/28/03 12:00:01 AM";
     // The clerk's locale: the day period as text, no time zone, no stray format letters.
     QTest::newRow("Traditional Chinese")
-        << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9))) << "zh_TW" << "2003/3/28 下午2:05:09";
-    QTest::newRow("German") << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9))) << "de_DE"
+        << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9))) << "zh_TW"
+        << "2003/3/28 下午2:05:09";
+    QTest::newRow("German") << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9)))
+                            << "de_DE"
                             << "28.03.03 14:05:09";
 }
 
@@ -155,27 +166,33 @@ void TestTextForm::parsesValues_data()
     QTest::newRow("float") << FieldKind::Float << "512.5" << en << QVariant(512.5);
     QTest::newRow("float nearest double") << FieldKind::Float << "0.1" << en << QVariant(0.1);
     QTest::newRow("float exponent") << FieldKind::Float << "-1e3" << en << QVariant(-1000.0);
-    QTest::newRow("float signed exponent") << FieldKind::Float << "5.5E-5" << en << QVariant(5.5e-5);
+    QTest::newRow("float signed exponent")
+        << FieldKind::Float << "5.5E-5" << en << QVariant(5.5e-5);
     QTest::newRow("float leading separator") << FieldKind::Float << "+.5" << en << QVariant(0.5);
     QTest::newRow("float trailing separator") << FieldKind::Float << "1." << en << QVariant(1.0);
     QTest::newRow("float blanks around") << FieldKind::Float << " 7 " << en << QVariant(7.0);
-    QTest::newRow("float largest") << FieldKind::Float << "1.7976931348623157E308" << en << QVariant(DBL_MAX);
+    QTest::newRow("float largest")
+        << FieldKind::Float << "1.7976931348623157E308" << en << QVariant(DBL_MAX);
     QTest::newRow("float underflow is zero") << FieldKind::Float << "1E-400" << en << QVariant(0.0);
-    QTest::newRow("float comma locale") << FieldKind::Float << "1,5" << "de_DE" << QVariant(1.5);
+    QTest::newRow("float comma locale") << FieldKind::Float << "1,5"
+                                        << "de_DE" << QVariant(1.5);
     QTest::newRow("integer") << FieldKind::Integer << "22" << en << QVariant(qint32(22));
     QTest::newRow("integer plus") << FieldKind::Integer << "+12" << en << QVariant(qint32(12));
-    QTest::newRow("integer smallest") << FieldKind::Integer << "-2147483648" << en << QVariant(qint32(INT_MIN));
-    QTest::newRow("integer largest") << FieldKind::Integer << "2147483647" << en << QVariant(qint32(INT_MAX));
-    QTest::newRow("text unchanged") << FieldKind::WideText << " a 員 " << en << QVariant(QStringLiteral(" a 員 "));
-    QTest::newRow("date, two-digit year")
-        << FieldKind::DateTime << "3/28/03" << en << QVariant(QDateTime(QDate(2003, 3, 28), QTime(0, 0)));
-    QTest::newRow("date, four-digit year")
-        << FieldKind::DateTime << "3/28/1903" << en << QVariant(QDateTime(QDate(1903, 3, 28), QTime(0, 0)));
-    QTest::newRow("date and long time")
-        << FieldKind::DateTime << "3/28/2003 2:05:09 PM" << en
-        << QVariant(QDateTime(QDate(2003, 3, 28), QTime(14, 5, 9)));
+    QTest::newRow("integer smallest")
+        << FieldKind::Integer << "-2147483648" << en << QVariant(qint32(INT_MIN));
+    QTest::newRow("integer largest")
+        << FieldKind::Integer << "2147483647" << en << QVariant(qint32(INT_MAX));
+    QTest::newRow("text unchanged")
+        << FieldKind::WideText << " a 員 " << en << QVariant(QStringLiteral(" a 員 "));
+    QTest::newRow("date, two-digit year") << FieldKind::DateTime << "3/28/03" << en
+                                          << QVariant(QDateTime(QDate(2003, 3, 28), QTime(0, 0)));
+    QTest::newRow("date, four-digit year") << FieldKind::DateTime << "3/28/1903" << en
+                                           << QVariant(QDateTime(QDate(1903, 3, 28), QTime(0, 0)));
+    QTest::newRow("date and long time") << FieldKind::DateTime << "3/28/2003 2:05:09 PM" << en
+                                        << QVariant(QDateTime(QDate(2003, 3, 28), QTime(14, 5, 9)));
     QTest::newRow("date and 24-hour time without seconds")
-        << FieldKind::DateTime << "3/28/03 14:05" << en << QVariant(QDateTime(QDate(2003, 3, 28), QTime(14, 5)));
+        << FieldKind::DateTime << "3/28/03 14:05" << en
+        << QVariant(QDateTime(QDate(2003, 3, 28), QTime(14, 5)));
     QTest::newRow("midnight in AM/PM") << FieldKind::DateTime << "3/28/03 12:00 AM" << en
                                        << QVariant(QDateTime(QDate(2003, 3, 28), QTime(0, 0)));
     QTest::newRow("noon in AM/PM") << FieldKind::DateTime << "3/28/03 12:30 pm" << en
@@ -186,10 +203,11 @@ void TestTextForm::parsesValues_data()
     QTest::newRow("leap day") << FieldKind::DateTime << "2/29/2004" << en
                               << QVariant(QDateTime(QDate(2004, 2, 29), QTime(0, 0)));
     QTest::newRow("Traditional Chinese")
-        << FieldKind::DateTime << "2003/3/28 下午2:05:09" << "zh_TW"
-        << QVariant(QDateTime(QDate(2003, 3, 28), QTime(14, 5, 9)));
+        << FieldKind::DateTime << "2003/3/28 下午2:05:09"
+        << "zh_TW" << QVariant(QDateTime(QDate(2003, 3, 28), QTime(14, 5, 9)));
     QTest::newRow("German day first")
-        << FieldKind::DateTime << "1.2.03" << "de_DE" << QVariant(QDateTime(QDate(2003, 2, 1), QTime(0, 0)));
+        << FieldKind::DateTime << "1.2.03"
+        << "de_DE" << QVariant(QDateTime(QDate(2003, 2, 1), QTime(0, 0)));
 }
 
 void TestTextForm::parsesValues()
@@ -212,63 +230,86 @@ void TestTextForm::refusesText_data()
     QTest::addColumn<QString>("message");
 
     const QString en = QStringLiteral("en_US");
-    QTest::newRow("two separators") << FieldKind::Float << "1.2.3" << "u_add2" << en
-                                    << "'1.2.3' is not a valid floating point value for field 'u_add2'";
-    QTest::newRow("minus inside") << FieldKind::Float << "1-2" << "m_u3" << en
+    QTest::newRow("two separators")
+        << FieldKind::Float << "1.2.3"
+        << "u_add2" << en << "'1.2.3' is not a valid floating point value for field 'u_add2'";
+    QTest::newRow("minus inside") << FieldKind::Float << "1-2"
+                                  << "m_u3" << en
                                   << "'1-2' is not a valid floating point value for field 'm_u3'";
-    QTest::newRow("letters, display label") << FieldKind::Float << "abc" << "加班一級" << en
-                                            << "'abc' is not a valid floating point value for field '加班一級'";
-    QTest::newRow("comma on a point locale") << FieldKind::Float << "1,5" << "u_add2" << en
-                                             << "'1,5' is not a valid floating point value for field 'u_add2'";
-    QTest::newRow("point on a comma locale") << FieldKind::Float << "1.5" << "u_add2" << "de_DE"
-                                             << "'1.5' is not a valid floating point value for field 'u_add2'";
-    QTest::newRow("exponent without digits") << FieldKind::Float << "1E" << "m_u1" << en
-                                             << "'1E' is not a valid floating point value for field 'm_u1'";
-    QTest::newRow("separator alone") << FieldKind::Float << "." << "m_u1" << en
-                                     << "'.' is not a valid floating point value for field 'm_u1'";
-    QTest::newRow("exponent alone") << FieldKind::Float << "E5" << "m_u1" << en
-                                    << "'E5' is not a valid floating point value for field 'm_u1'";
-    QTest::newRow("blank") << FieldKind::Float << " " << "m_u1" << en
+    QTest::newRow("letters, display label")
+        << FieldKind::Float << "abc"
+        << "加班一級" << en << "'abc' is not a valid floating point value for field '加班一級'";
+    QTest::newRow("comma on a point locale")
+        << FieldKind::Float << "1,5"
+        << "u_add2" << en << "'1,5' is not a valid floating point value for field 'u_add2'";
+    QTest::newRow("point on a comma locale")
+        << FieldKind::Float << "1.5"
+        << "u_add2"
+        << "de_DE"
+        << "'1.5' is not a valid floating point value for field 'u_add2'";
+    QTest::newRow("exponent without digits")
+        << FieldKind::Float << "1E"
+        << "m_u1" << en << "'1E' is not a valid floating point value for field 'm_u1'";
+    QTest::newRow("separator alone")
+        << FieldKind::Float << "."
+        << "m_u1" << en << "'.' is not a valid floating point value for field 'm_u1'";
+    QTest::newRow("exponent alone")
+        << FieldKind::Float << "E5"
+        << "m_u1" << en << "'E5' is not a valid floating point value for field 'm_u1'";
+    QTest::newRow("blank") << FieldKind::Float << " "
+                           << "m_u1" << en
                            << "' ' is not a valid floating point value for field 'm_u1'";
-    QTest::newRow("infinity word") << FieldKind::Float << "inf" << "m_u1" << en
-                                   << "'inf' is not a valid floating point value for field 'm_u1'";
-    QTest::newRow("hexadecimal") << FieldKind::Float << "0x10" << "m_u1" << en
+    QTest::newRow("infinity word")
+        << FieldKind::Float << "inf"
+        << "m_u1" << en << "'inf' is not a valid floating point value for field 'm_u1'";
+    QTest::newRow("hexadecimal") << FieldKind::Float << "0x10"
+                                 << "m_u1" << en
                                  << "'0x10' is not a valid floating point value for field 'm_u1'";
-    QTest::newRow("beyond double") << FieldKind::Float << "1E309" << "m_u1" << en << "Floating point overflow";
-    QTest::newRow("beyond double, negative") << FieldKind::Float << "-2E308" << "m_u1" << en
-                                             << "Floating point overflow";
-    QTest::newRow("beyond extended") << FieldKind::Float << "1E5000" << "m_u1" << en
-                                     << "'1E5000' is not a valid floating point value for field 'm_u1'";
-    QTest::newRow("integer too large") << FieldKind::Integer << "2147483648" << "m_day" << en
-                                       << "'2147483648' is not a valid integer value for field 'm_day'";
-    QTest::newRow("integer too small") << FieldKind::Integer << "-2147483649" << "m_day" << en
-                                       << "'-2147483649' is not a valid integer value for field 'm_day'";
-    QTest::newRow("integer many digits") << FieldKind::Integer << "99999999999999999999999" << "m_day" << en
-                                         << "'99999999999999999999999' is not a valid integer value for field 'm_day'";
-    QTest::newRow("integer fraction") << FieldKind::Integer << "1.5" << "m_offday" << en
-                                      << "'1.5' is not a valid integer value for field 'm_offday'";
-    QTest::newRow("integer sign only") << FieldKind::Integer << "-" << "m_offday" << en
-                                       << "'-' is not a valid integer value for field 'm_offday'";
-    QTest::newRow("date garbage") << FieldKind::DateTime << "hello" << "u_indate" << en
-                                  << "'hello' is not a valid date and time";
-    QTest::newRow("no such day") << FieldKind::DateTime << "2/30/03" << "m_date" << en
-                                 << "'2/30/03' is not a valid date and time";
-    QTest::newRow("month 13") << FieldKind::DateTime << "13/1/03" << "m_date" << en
-                              << "'13/1/03' is not a valid date and time";
-    QTest::newRow("day first on a month-first locale") << FieldKind::DateTime << "28/3/03" << "m_date" << en
-                                                       << "'28/3/03' is not a valid date and time";
-    QTest::newRow("hour 25") << FieldKind::DateTime << "3/28/03 25:00" << "m_date" << en
-                             << "'3/28/03 25:00' is not a valid date and time";
-    QTest::newRow("13 PM") << FieldKind::DateTime << "3/28/03 13:00 PM" << "m_date" << en
-                           << "'3/28/03 13:00 PM' is not a valid date and time";
-    QTest::newRow("hour without minutes") << FieldKind::DateTime << "3/28/03 10" << "m_date" << en
-                                          << "'3/28/03 10' is not a valid date and time";
-    QTest::newRow("trailing text") << FieldKind::DateTime << "3/28/03 x" << "m_date" << en
-                                   << "'3/28/03 x' is not a valid date and time";
-    QTest::newRow("time alone") << FieldKind::DateTime << "10:30" << "m_date" << en
-                                << "'10:30' is not a valid date and time";
-    QTest::newRow("year 10000") << FieldKind::DateTime << "1/1/10000" << "m_date" << en
-                                << "'1/1/10000' is not a valid date and time";
+    QTest::newRow("beyond double") << FieldKind::Float << "1E309"
+                                   << "m_u1" << en << "Floating point overflow";
+    QTest::newRow("beyond double, negative") << FieldKind::Float << "-2E308"
+                                             << "m_u1" << en << "Floating point overflow";
+    QTest::newRow("beyond extended")
+        << FieldKind::Float << "1E5000"
+        << "m_u1" << en << "'1E5000' is not a valid floating point value for field 'm_u1'";
+    QTest::newRow("integer too large")
+        << FieldKind::Integer << "2147483648"
+        << "m_day" << en << "'2147483648' is not a valid integer value for field 'm_day'";
+    QTest::newRow("integer too small")
+        << FieldKind::Integer << "-2147483649"
+        << "m_day" << en << "'-2147483649' is not a valid integer value for field 'm_day'";
+    QTest::newRow("integer many digits")
+        << FieldKind::Integer << "99999999999999999999999"
+        << "m_day" << en
+        << "'99999999999999999999999' is not a valid integer value for field 'm_day'";
+    QTest::newRow("integer fraction")
+        << FieldKind::Integer << "1.5"
+        << "m_offday" << en << "'1.5' is not a valid integer value for field 'm_offday'";
+    QTest::newRow("integer sign only")
+        << FieldKind::Integer << "-"
+        << "m_offday" << en << "'-' is not a valid integer value for field 'm_offday'";
+    QTest::newRow("date garbage") << FieldKind::DateTime << "hello"
+                                  << "u_indate" << en << "'hello' is not a valid date and time";
+    QTest::newRow("no such day") << FieldKind::DateTime << "2/30/03"
+                                 << "m_date" << en << "'2/30/03' is not a valid date and time";
+    QTest::newRow("month 13") << FieldKind::DateTime << "13/1/03"
+                              << "m_date" << en << "'13/1/03' is not a valid date and time";
+    QTest::newRow("day first on a month-first locale")
+        << FieldKind::DateTime << "28/3/03"
+        << "m_date" << en << "'28/3/03' is not a valid date and time";
+    QTest::newRow("hour 25") << FieldKind::DateTime << "3/28/03 25:00"
+                             << "m_date" << en << "'3/28/03 25:00' is not a valid date and time";
+    QTest::newRow("13 PM") << FieldKind::DateTime << "3/28/03 13:00 PM"
+                           << "m_date" << en << "'3/28/03 13:00 PM' is not a valid date and time";
+    QTest::newRow("hour without minutes")
+        << FieldKind::DateTime << "3/28/03 10"
+        << "m_date" << en << "'3/28/03 10' is not a valid date and time";
+    QTest::newRow("trailing text") << FieldKind::DateTime << "3/28/03 x"
+                                   << "m_date" << en << "'3/28/03 x' is not a valid date and time";
+    QTest::newRow("time alone") << FieldKind::DateTime << "10:30"
+                                << "m_date" << en << "'10:30' is not a valid date and time";
+    QTest::newRow("year 10000") << FieldKind::DateTime << "1/1/10000"
+                                << "m_date" << en << "'1/1/10000' is not a valid date and time";
 }
 
 void TestTextForm::refusesText()
@@ -310,7 +351,8 @@ void TestTextForm::readsTwoDigitYearsInTheWindow()
 {
     QFETCH(int, year);
     const QString text = QStringLiteral("1/15/%1").arg(year % 100, 2, 10, QLatin1Char('0'));
-    QCOMPARE(parseText(FieldKind::DateTime, text, QStringLiteral("m_date"), enUS).toDateTime().date(),
+    QCOMPARE(
+        parseText(FieldKind::DateTime, text, QStringLiteral("m_date"), enUS).toDateTime().date(),
         QDate(year, 1, 15));
 }
 
@@ -335,7 +377,8 @@ void TestTextForm::dateTextReadsBack()
     QFETCH(QDateTime, value);
     const QLocale loc(locale);
     const QString text = formatValue(FieldKind::DateTime, QVariant(value), loc);
-    QCOMPARE(parseText(FieldKind::DateTime, text, QStringLiteral("m_date"), loc).toDateTime(), value);
+    QCOMPARE(
+        parseText(FieldKind::DateTime, text, QStringLiteral("m_date"), loc).toDateTime(), value);
 }
 
 void TestTextForm::floatTextReadsBack_data()
@@ -408,9 +451,10 @@ void TestTextForm::roundsLongDoubleOnce_data()
     const double overflow = std::nan("");
     QTest::newRow("exact") << one << 1.0;
     QTest::newRow("tie goes to even, down") << one + std::ldexp(one, -53) << 1.0;
-    QTest::newRow("tie goes to even, up") << one + 3 * std::ldexp(one, -53) << 1.0 + std::ldexp(1.0, -51);
-    QTest::newRow("above a tie rounds up") << one + std::ldexp(one, -53) + std::ldexp(one, -60)
-                                           << 1.0 + std::ldexp(1.0, -52);
+    QTest::newRow("tie goes to even, up")
+        << one + 3 * std::ldexp(one, -53) << 1.0 + std::ldexp(1.0, -51);
+    QTest::newRow("above a tie rounds up")
+        << one + std::ldexp(one, -53) + std::ldexp(one, -60) << 1.0 + std::ldexp(1.0, -52);
     QTest::newRow("largest double") << max << DBL_MAX;
     QTest::newRow("below half an ulp past the largest") << max + std::ldexp(one, 969) << DBL_MAX;
     QTest::newRow("half an ulp past the largest") << max + std::ldexp(one, 970) << overflow;
