@@ -141,7 +141,7 @@ void drawLedger(QPainter& p)
 // A short stack of gold coins beside the book.
 void drawCoins(QPainter& p)
 {
-    const double cx = 200;
+    const double cx = 190;
     const double baseY = 360;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 45));
