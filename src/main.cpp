@@ -1,4 +1,9 @@
-int main()
+#include "shell/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
 {
-    return 0;
+    QApplication qtApplication(argc, argv);
+    return runPelmora();
 }

@@ -1,0 +1,3 @@
+#include "employees/TUser_p.h"
+
+TTUser* TUser = nullptr;

@@ -1,0 +1,3 @@
+#include "employees/Tqeluser.h"
+
+Tqeluser1* qeluser1 = nullptr;

@@ -1,0 +1,3 @@
+#include "payroll/TQel_p.h"
+
+TTQel* TQel = nullptr;

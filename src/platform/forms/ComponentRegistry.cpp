@@ -1,0 +1,37 @@
+#include "platform/forms/ComponentRegistry.h"
+
+#include "platform/Error.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/FlatPainter.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/MonthCalendar.h"
+
+namespace platform::forms {
+
+ComponentRegistry& ComponentRegistry::instance()
+{
+    static ComponentRegistry registry;
+    return registry;
+}
+
+ComponentRegistry::ComponentRegistry()
+{
+    // Registered here, not by static initialisers, which a static library may drop.
+    add<Button>(QStringLiteral("Button"));
+    add<Label>(QStringLiteral("Label"));
+    add<GroupBox>(QStringLiteral("GroupBox"));
+    add<Edit>(QStringLiteral("Edit"));
+    add<Image>(QStringLiteral("Image"));
+    add<MonthCalendar>(QStringLiteral("MonthCalendar"));
+    add<FlatPainter>(QStringLiteral("FlatPainter"));
+}
+
+QObject* ComponentRegistry::create(const QString& kind) const
+{
+    const auto it = m_factories.find(kind);
+    if (it == m_factories.end())
+        throw Error(QStringLiteral("Class %1 not found").arg(kind));
+    return (*it)();
+}
+
+} // namespace platform::forms

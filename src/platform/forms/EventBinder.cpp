@@ -1,0 +1,123 @@
+#include "platform/forms/EventBinder.h"
+
+#include "platform/Error.h"
+#include "platform/forms/Guard.h"
+
+#include <vector>
+
+namespace platform::forms {
+
+namespace {
+    QString eventSignalName(const QString& eventKey)
+    {
+        if (eventKey.size() > 2 && eventKey.startsWith(QLatin1String("on")))
+            return eventKey.mid(2);
+        return QString();
+    }
+
+    QMetaMethod findSignal(const QObject* component, const QString& name)
+    {
+        const QMetaObject* meta = component->metaObject();
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name() == name.toLatin1())
+                return method;
+        }
+        return QMetaMethod();
+    }
+}
+
+EventBinder::EventBinder(QObject* handlers)
+    : QObject(handlers)
+    , m_handlers(handlers)
+{
+}
+
+QMetaMethod EventBinder::findHandler(const QString& name, const QString& owner) const
+{
+    const QMetaObject* meta = m_handlers->metaObject();
+    // Handlers are the form's own slots (or those of a base of ours), never Qt's.
+    const QMetaObject* qtBase = meta;
+    while (qtBase && !QByteArray(qtBase->className()).startsWith('Q'))
+        qtBase = qtBase->superClass();
+    const QByteArray wanted = name.toLatin1();
+    for (int i = qtBase ? qtBase->methodCount() : 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if ((method.methodType() == QMetaMethod::Slot
+                || method.methodType() == QMetaMethod::Method)
+            && method.name() == wanted)
+            return method;
+    }
+    throw Error(QStringLiteral("%1: handler %2 not found in %3")
+                    .arg(owner, name, QString::fromLatin1(meta->className())));
+}
+
+void EventBinder::bind(QObject* component, const QString& eventKey, const QString& handlerName)
+{
+    const QString owner = component->objectName();
+    const QString signalName = eventSignalName(eventKey);
+    const QMetaMethod signal = signalName.isEmpty() ? QMetaMethod() : findSignal(component, signalName);
+    if (!signal.isValid())
+        throw Error(QStringLiteral("%1: event %2 not found in %3")
+                        .arg(owner, eventKey,
+                            QString::fromLatin1(component->metaObject()->className())));
+    const QMetaMethod handler = findHandler(handlerName, owner);
+
+    bool matches = handler.parameterCount() == signal.parameterCount() + 1
+        && handler.parameterMetaType(0) == QMetaType::fromType<QObject*>();
+    for (int i = 0; matches && i < signal.parameterCount(); ++i)
+        matches = handler.parameterTypes().at(i + 1) == signal.parameterTypes().at(i);
+    if (!matches)
+        throw Error(QStringLiteral("%1: handler %2 does not take the arguments of %3 (%4)")
+                        .arg(owner, handlerName, eventKey,
+                            QString::fromLatin1(signal.methodSignature())));
+
+    const int slot = QObject::staticMetaObject.methodCount() + int(m_bindings.size());
+    m_bindings.append({ component, signal, handler });
+    QMetaObject::connect(component, signal.methodIndex(), this, slot, Qt::DirectConnection);
+}
+
+void EventBinder::invoke(const QString& handlerName, QObject* sender)
+{
+    const QMetaMethod handler = findHandler(handlerName, m_handlers->objectName());
+    if (handler.parameterCount() != 1
+        || handler.parameterMetaType(0) != QMetaType::fromType<QObject*>())
+        throw Error(QStringLiteral("%1: handler %2 must take only the sender")
+                        .arg(m_handlers->objectName(), handlerName));
+    void* arguments[] = { nullptr, &sender };
+    runGuarded([&] {
+        QMetaObject::metacall(m_handlers, QMetaObject::InvokeMetaMethod, handler.methodIndex(),
+            arguments);
+    });
+}
+
+int EventBinder::qt_metacall(QMetaObject::Call call, int id, void** arguments)
+{
+    id = QObject::qt_metacall(call, id, arguments);
+    if (id < 0 || call != QMetaObject::InvokeMetaMethod)
+        return id;
+    if (id < m_bindings.size()) {
+        // Copied: the handler may bind or unbind while it runs.
+        const Binding binding = m_bindings.at(id);
+        dispatch(binding, arguments);
+        return -1;
+    }
+    return id - int(m_bindings.size());
+}
+
+void EventBinder::dispatch(const Binding& binding, void** arguments)
+{
+    QObject* sender = binding.sender;
+    const int count = binding.signal.parameterCount();
+    std::vector<void*> forwarded(size_t(count) + 2);
+    forwarded[0] = nullptr;
+    forwarded[1] = &sender;
+    for (int i = 0; i < count; ++i)
+        forwarded[size_t(i) + 2] = arguments[i + 1];
+    runGuarded([&] {
+        QMetaObject::metacall(m_handlers, QMetaObject::InvokeMetaMethod,
+            binding.handler.methodIndex(), forwarded.data());
+    });
+}
+
+} // namespace platform::forms

@@ -1,1 +1,0 @@
-// replaced as the form platform grows

@@ -1,1 +1,0 @@
-// replaced by the start-up routine

@@ -1,0 +1,3 @@
+#include "shell/TDate_p.h"
+
+TTDate* TDate = nullptr;
