@@ -232,7 +232,8 @@ QString formatDateTime(const QDateTime& dt, const QLocale& locale)
 // letter outside quotes), and the text that separates its first two fields.
 struct DateOrder {
     QString fields; // e.g. "Mdy"
-    QString separator; // trimmed, e.g. "/"; empty when the fields are separated by blanks only
+    QString
+        separator; // without blanks, e.g. "/"; empty when the fields are separated by blanks only
     bool trailingSeparator = false; // the format ends with the separator
 };
 
@@ -261,7 +262,10 @@ DateOrder dateOrder(const QLocale& locale)
                 collecting = true;
             else if (collecting) {
                 collecting = false;
-                order.separator = between.trimmed();
+                for (QChar b : between) {
+                    if (!b.isSpace() && b.category() != QChar::Other_Format)
+                        order.separator += b;
+                }
             }
         } else if (collecting) {
             between += c;
@@ -305,16 +309,15 @@ private:
     const QLocale& loc;
     int pos = 0;
 
-    static bool isBlank(QChar c) { return c.isSpace(); }
+    // Direction marks count as blanks; digits and letters are those of any script, as locales
+    // write them.
+    static bool isBlank(QChar c) { return c.isSpace() || c.category() == QChar::Other_Format; }
     void skipBlanks()
     {
         while (pos < s.size() && isBlank(s.at(pos)))
             ++pos;
     }
-    bool atDigit() const
-    {
-        return pos < s.size() && s.at(pos) >= QLatin1Char('0') && s.at(pos) <= QLatin1Char('9');
-    }
+    bool atDigit() const { return pos < s.size() && s.at(pos).isDigit(); }
 
     bool scanNumber(int& value, int& digits)
     {
@@ -323,7 +326,7 @@ private:
         while (atDigit()) {
             if (digits == 9)
                 return false;
-            value = value * 10 + (s.at(pos++).unicode() - '0');
+            value = value * 10 + s.at(pos++).digitValue();
             ++digits;
         }
         return digits > 0;
@@ -332,7 +335,7 @@ private:
     QString scanWord()
     {
         const int start = pos;
-        while (pos < s.size() && s.at(pos).isLetter())
+        while (pos < s.size() && (s.at(pos).isLetter() || s.at(pos).isMark()))
             ++pos;
         return s.mid(start, pos - start);
     }

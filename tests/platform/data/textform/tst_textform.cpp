@@ -363,7 +363,8 @@ void TestTextForm::dateTextReadsBack_data()
     const QDateTime afternoon(QDate(2024, 12, 31), QTime(23, 59, 58));
     const QDateTime morning(QDate(2010, 1, 2), QTime(9, 0, 1));
     const QDateTime midnight(QDate(2003, 3, 28), QTime(0, 0));
-    for (const char* name : { "en_US", "zh_TW", "de_DE", "ja_JP", "ko_KR" }) {
+    for (const char* name :
+        { "en_US", "zh_TW", "de_DE", "ja_JP", "ko_KR", "fi_FI", "th_TH", "ar_EG", "C" }) {
         QTest::addRow("%s afternoon", name) << QString::fromLatin1(name) << afternoon;
         QTest::addRow("%s morning", name) << QString::fromLatin1(name) << morning;
         QTest::addRow("%s midnight", name) << QString::fromLatin1(name) << midnight;
