@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QTime>
 
-#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -138,12 +137,10 @@ double parseFloat(const QString& text, const QString& fieldName, const QLocale& 
 
     // The text must fit the extended range to be a number at all; a number that does then
     // miss the double range is an arithmetic overflow.
-    errno = 0;
     const long double wide = std::strtold(c.constData(), nullptr);
     if (std::isinf(wide))
         throw invalid();
     // The stored value is the double nearest the text, rounded once.
-    errno = 0;
     const double value = std::strtod(c.constData(), nullptr);
     if (std::isinf(value))
         throw Error(QStringLiteral("Floating point overflow"));
