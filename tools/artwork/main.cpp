@@ -76,7 +76,8 @@ void drawRidge(QPainter& p, std::minstd_rand& random, double baseY, double swell
         const double x1 = pictureWidth * (i + 1) / double(steps);
         const double lift = swell * (0.4 + (random() % 70) / 100.0) * ((i % 2) ? 1.0 : -1.0);
         const double next = baseY + static_cast<int>(random() % 9) - 4;
-        ridge.cubicTo(x0 + (x1 - x0) * 0.35, y + lift, x0 + (x1 - x0) * 0.65, next + lift, x1, next);
+        ridge.cubicTo(
+            x0 + (x1 - x0) * 0.35, y + lift, x0 + (x1 - x0) * 0.65, next + lift, x1, next);
         y = next;
     }
     ridge.lineTo(pictureWidth, pictureHeight);
@@ -121,7 +122,8 @@ void drawLedger(QPainter& p)
         for (double y = page.top() + 9; y < page.bottom() - 3; y += 6.5)
             p.drawLine(QPointF(page.left() + 4, y), QPointF(page.right() - 4, y));
         p.setPen(QPen(QColor(0xd0, 0x8a, 0x80), 0.8));
-        p.drawLine(QPointF(page.left() + 16, page.top() + 3), QPointF(page.left() + 16, page.bottom() - 3));
+        p.drawLine(QPointF(page.left() + 16, page.top() + 3),
+            QPointF(page.left() + 16, page.bottom() - 3));
     }
     p.setPen(QPen(QColor(0x4a, 0x55, 0x66), 1.1, Qt::SolidLine, Qt::RoundCap));
     int row = 0;
@@ -130,7 +132,8 @@ void drawLedger(QPainter& p)
             const double length = 10 + (row * 7) % 17;
             p.drawLine(QPointF(page.right() - 6 - length, y - 2), QPointF(page.right() - 6, y - 2));
             if (row % 3 != 2)
-                p.drawLine(QPointF(page.left() + 20, y - 2), QPointF(page.left() + 20 + length * 0.9, y - 2));
+                p.drawLine(QPointF(page.left() + 20, y - 2),
+                    QPointF(page.left() + 20 + length * 0.9, y - 2));
         }
     }
     p.setPen(QPen(QColor(0x6b, 0x43, 0x31), 1.4));
@@ -171,9 +174,11 @@ void addGrain(QImage& image, std::minstd_rand& random)
     for (int y = 0; y < image.height(); ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < image.width() * 3; x += 3) {
-            const int shade = static_cast<int>(random() % (2 * grainAmplitude + 1)) - grainAmplitude;
+            const int shade
+                = static_cast<int>(random() % (2 * grainAmplitude + 1)) - grainAmplitude;
             for (int c = 0; c < 3; ++c) {
-                const int tint = static_cast<int>(random() % (2 * tintAmplitude + 1)) - tintAmplitude;
+                const int tint
+                    = static_cast<int>(random() % (2 * tintAmplitude + 1)) - tintAmplitude;
                 row[x + c] = static_cast<uchar>(qBound(0, row[x + c] + shade + tint, 255));
             }
         }
@@ -257,12 +262,25 @@ QImage drawIcon()
         p.drawLine(16, 7, 16, 15);
     }
     const QList<QRgb> palette {
-        qRgba(0, 0, 0, 0), qRgb(0x1f, 0x4e, 0x5a), qRgb(0x3a, 0x86, 0x8f), qRgb(0x2c, 0x6a, 0x74),
-        qRgb(0xf4, 0xf0, 0xe2), qRgb(0x8a, 0xa6, 0xbd), qRgb(0xa3, 0x6f, 0x1c), qRgb(0xf0, 0xc2, 0x4b),
-        qRgb(0xfb, 0xe8, 0xa6), qRgb(0xc9, 0x95, 0x33), qRgb(0x5f, 0xa3, 0xaa), qRgb(0xd8, 0xd2, 0xbf),
-        qRgb(0x00, 0x00, 0x00), qRgb(0xff, 0xff, 0xff), qRgb(0x7a, 0x4e, 0x3a), qRgb(0x9c, 0xb8, 0xa6),
+        qRgba(0, 0, 0, 0),
+        qRgb(0x1f, 0x4e, 0x5a),
+        qRgb(0x3a, 0x86, 0x8f),
+        qRgb(0x2c, 0x6a, 0x74),
+        qRgb(0xf4, 0xf0, 0xe2),
+        qRgb(0x8a, 0xa6, 0xbd),
+        qRgb(0xa3, 0x6f, 0x1c),
+        qRgb(0xf0, 0xc2, 0x4b),
+        qRgb(0xfb, 0xe8, 0xa6),
+        qRgb(0xc9, 0x95, 0x33),
+        qRgb(0x5f, 0xa3, 0xaa),
+        qRgb(0xd8, 0xd2, 0xbf),
+        qRgb(0x00, 0x00, 0x00),
+        qRgb(0xff, 0xff, 0xff),
+        qRgb(0x7a, 0x4e, 0x3a),
+        qRgb(0x9c, 0xb8, 0xa6),
     };
-    return canvas.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
+    return canvas.convertToFormat(
+        QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
 }
 
 } // namespace

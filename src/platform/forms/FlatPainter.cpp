@@ -19,116 +19,116 @@ namespace platform::forms {
 
 namespace {
 
-    // Flat look: one-pixel borders and plain fills from the palette, no bevels or gradients.
-    class FlatStyle : public QProxyStyle {
-    public:
-        explicit FlatStyle(const QString& baseKey)
-            : QProxyStyle(baseKey)
-        {
-        }
+// Flat look: one-pixel borders and plain fills from the palette, no bevels or gradients.
+class FlatStyle : public QProxyStyle {
+public:
+    explicit FlatStyle(const QString& baseKey)
+        : QProxyStyle(baseKey)
+    {
+    }
 
-        void polish(QWidget* widget) override
-        {
-            QProxyStyle::polish(widget);
-            if (qobject_cast<QPushButton*>(widget))
-                widget->setAttribute(Qt::WA_Hover);
-        }
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (qobject_cast<QPushButton*>(widget))
+            widget->setAttribute(Qt::WA_Hover);
+    }
 
-        void drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-            QPainter* painter, const QWidget* widget) const override
-        {
-            const QPalette& pal = option->palette;
-            const QRect box = option->rect.adjusted(0, 0, -1, -1);
-            switch (element) {
-            case PE_PanelButtonCommand: {
-                const bool down = option->state & (State_Sunken | State_On);
-                const bool hot = option->state & (State_MouseOver | State_HasFocus);
-                const bool enabled = option->state & State_Enabled;
-                QColor fill = pal.color(QPalette::Button);
-                if (enabled && down)
-                    fill = pal.color(QPalette::Highlight).lighter(160);
-                else if (enabled && hot)
-                    fill = pal.color(QPalette::Highlight).lighter(185);
-                painter->save();
-                painter->fillRect(option->rect, fill);
-                painter->setPen(enabled && (down || hot) ? pal.color(QPalette::Highlight)
-                                                         : pal.color(QPalette::Mid));
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget) const override
+    {
+        const QPalette& pal = option->palette;
+        const QRect box = option->rect.adjusted(0, 0, -1, -1);
+        switch (element) {
+        case PE_PanelButtonCommand: {
+            const bool down = option->state & (State_Sunken | State_On);
+            const bool hot = option->state & (State_MouseOver | State_HasFocus);
+            const bool enabled = option->state & State_Enabled;
+            QColor fill = pal.color(QPalette::Button);
+            if (enabled && down)
+                fill = pal.color(QPalette::Highlight).lighter(160);
+            else if (enabled && hot)
+                fill = pal.color(QPalette::Highlight).lighter(185);
+            painter->save();
+            painter->fillRect(option->rect, fill);
+            painter->setPen(enabled && (down || hot) ? pal.color(QPalette::Highlight)
+                                                     : pal.color(QPalette::Mid));
+            painter->drawRect(box);
+            painter->restore();
+            return;
+        }
+        case PE_PanelLineEdit: {
+            painter->save();
+            painter->fillRect(option->rect,
+                pal.brush(option->state & State_Enabled ? QPalette::Base : QPalette::Window));
+            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+                frame && frame->lineWidth > 0) {
+                painter->setPen(option->state & State_HasFocus ? pal.color(QPalette::Highlight)
+                                                               : pal.color(QPalette::Mid));
                 painter->drawRect(box);
-                painter->restore();
-                return;
             }
-            case PE_PanelLineEdit: {
-                painter->save();
-                painter->fillRect(option->rect,
-                    pal.brush(option->state & State_Enabled ? QPalette::Base : QPalette::Window));
-                if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-                    frame && frame->lineWidth > 0) {
-                    painter->setPen(option->state & State_HasFocus ? pal.color(QPalette::Highlight)
-                                                                   : pal.color(QPalette::Mid));
-                    painter->drawRect(box);
-                }
-                painter->restore();
-                return;
-            }
-            case PE_FrameLineEdit:
-            case PE_FrameGroupBox:
-                painter->save();
-                painter->setPen(pal.color(QPalette::Mid));
-                painter->drawRect(box);
-                painter->restore();
-                return;
-            default:
-                QProxyStyle::drawPrimitive(element, option, painter, widget);
-            }
+            painter->restore();
+            return;
         }
-
-        void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-            const QWidget* widget) const override
-        {
-            if (element == CE_PushButtonBevel) {
-                drawPrimitive(PE_PanelButtonCommand, option, painter, widget);
-                return;
-            }
-            QProxyStyle::drawControl(element, option, painter, widget);
+        case PE_FrameLineEdit:
+        case PE_FrameGroupBox:
+            painter->save();
+            painter->setPen(pal.color(QPalette::Mid));
+            painter->drawRect(box);
+            painter->restore();
+            return;
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
-
-        int pixelMetric(
-            PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-        {
-            switch (metric) {
-            case PM_ButtonShiftHorizontal:
-            case PM_ButtonShiftVertical:
-                return 0;
-            default:
-                return QProxyStyle::pixelMetric(metric, option, widget);
-            }
-        }
-    };
-
-    bool isKindToFlatten(const QWidget* widget)
-    {
-        return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
-            || qobject_cast<const QGroupBox*>(widget);
     }
 
-    // A control of the form sits on the form itself or in plain containers (group boxes,
-    // panels). Anything inside a composite control (the grid's cell editor, a calendar's
-    // year box) belongs to that control and keeps its look.
-    bool isContainer(const QWidget* widget)
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget) const override
     {
-        const QMetaObject* kind = widget->metaObject();
-        return qobject_cast<const QGroupBox*>(widget) || kind == &QWidget::staticMetaObject
-            || kind == &QFrame::staticMetaObject;
+        if (element == CE_PushButtonBevel) {
+            drawPrimitive(PE_PanelButtonCommand, option, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 
-    bool standsOnForm(const QWidget* widget, const QWidget* form)
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        for (const QWidget* up = widget->parentWidget(); up && up != form; up = up->parentWidget()) {
-            if (!isContainer(up))
-                return false;
+        switch (metric) {
+        case PM_ButtonShiftHorizontal:
+        case PM_ButtonShiftVertical:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
         }
-        return true;
     }
+};
+
+bool isKindToFlatten(const QWidget* widget)
+{
+    return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QGroupBox*>(widget);
+}
+
+// A control of the form sits on the form itself or in plain containers (group boxes,
+// panels). Anything inside a composite control (the grid's cell editor, a calendar's
+// year box) belongs to that control and keeps its look.
+bool isContainer(const QWidget* widget)
+{
+    const QMetaObject* kind = widget->metaObject();
+    return qobject_cast<const QGroupBox*>(widget) || kind == &QWidget::staticMetaObject
+        || kind == &QFrame::staticMetaObject;
+}
+
+bool standsOnForm(const QWidget* widget, const QWidget* form)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != form; up = up->parentWidget()) {
+        if (!isContainer(up))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 

@@ -16,27 +16,28 @@ namespace platform::forms {
 
 namespace {
 
-    constexpr int watchedSignals[] = { SIGTERM, SIGHUP, SIGINT };
-    constexpr int watchedCount = sizeof(watchedSignals) / sizeof(watchedSignals[0]);
+constexpr int watchedSignals[] = { SIGTERM, SIGHUP, SIGINT };
+constexpr int watchedCount = sizeof(watchedSignals) / sizeof(watchedSignals[0]);
 
-    // Shared with the signal handler, which may only touch lock-free atomics and write(2).
-    volatile std::sig_atomic_t wakeFd = -1;
-    struct sigaction previous[watchedCount];
-    bool watching = false;
+// Shared with the signal handler, which may only touch lock-free atomics and write(2).
+volatile std::sig_atomic_t wakeFd = -1;
+struct sigaction previous[watchedCount];
+bool watching = false;
 
-    extern "C" void onTerminationSignal(int signal)
-    {
-        const int savedErrno = errno;
-        const char byte = static_cast<char>(signal);
-        if (wakeFd >= 0)
-            [[maybe_unused]] ssize_t written = ::write(wakeFd, &byte, 1);
-        errno = savedErrno;
-    }
+extern "C" void onTerminationSignal(int signal)
+{
+    const int savedErrno = errno;
+    const char byte = static_cast<char>(signal);
+    if (wakeFd >= 0) [[maybe_unused]]
+        ssize_t written = ::write(wakeFd, &byte, 1);
+    errno = savedErrno;
+}
 
-    QString systemError(const char* what)
-    {
-        return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
-    }
+QString systemError(const char* what)
+{
+    return QStringLiteral("%1: %2").arg(
+        QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
 
 } // namespace
 

@@ -83,14 +83,22 @@ private slots:
         font.setPixelSize(12);
         QTest::newRow("Font") << QByteArray("Font") << QVariant(font);
         QTest::newRow("Color") << QByteArray("Color") << QVariant(QStringLiteral("clWindow"));
-        QTest::newRow("IconBackColor") << QByteArray("IconBackColor") << QVariant(QStringLiteral("#336699"));
-        QTest::newRow("MenuBarColor") << QByteArray("MenuBarColor") << QVariant(QStringLiteral("clMenu"));
-        QTest::newRow("SeparatorColor") << QByteArray("SeparatorColor") << QVariant(QStringLiteral("clBtnShadow"));
-        QTest::newRow("SelectColor") << QByteArray("SelectColor") << QVariant(QStringLiteral("clInfoBk"));
-        QTest::newRow("SelectBorderColor") << QByteArray("SelectBorderColor") << QVariant(QStringLiteral("clBtnText"));
-        QTest::newRow("CheckedColor") << QByteArray("CheckedColor") << QVariant(QStringLiteral("clWindowText"));
-        QTest::newRow("SelectFontColor") << QByteArray("SelectFontColor") << QVariant(QStringLiteral("clHighlightText"));
-        QTest::newRow("DisabledColor") << QByteArray("DisabledColor") << QVariant(QStringLiteral("clGrayText"));
+        QTest::newRow("IconBackColor")
+            << QByteArray("IconBackColor") << QVariant(QStringLiteral("#336699"));
+        QTest::newRow("MenuBarColor")
+            << QByteArray("MenuBarColor") << QVariant(QStringLiteral("clMenu"));
+        QTest::newRow("SeparatorColor")
+            << QByteArray("SeparatorColor") << QVariant(QStringLiteral("clBtnShadow"));
+        QTest::newRow("SelectColor")
+            << QByteArray("SelectColor") << QVariant(QStringLiteral("clInfoBk"));
+        QTest::newRow("SelectBorderColor")
+            << QByteArray("SelectBorderColor") << QVariant(QStringLiteral("clBtnText"));
+        QTest::newRow("CheckedColor")
+            << QByteArray("CheckedColor") << QVariant(QStringLiteral("clWindowText"));
+        QTest::newRow("SelectFontColor")
+            << QByteArray("SelectFontColor") << QVariant(QStringLiteral("clHighlightText"));
+        QTest::newRow("DisabledColor")
+            << QByteArray("DisabledColor") << QVariant(QStringLiteral("clGrayText"));
         QTest::newRow("DimLevel") << QByteArray("DimLevel") << QVariant(55);
         QTest::newRow("GrayLevel") << QByteArray("GrayLevel") << QVariant(3);
         QTest::newRow("IconWidth") << QByteArray("IconWidth") << QVariant(16);
@@ -119,9 +127,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("expected");
         const QPalette palette = QApplication::palette();
-        QTest::newRow("clBtnFace") << QStringLiteral("clBtnFace") << palette.color(QPalette::Button);
-        QTest::newRow("clHighlight") << QStringLiteral("clHighlight") << palette.color(QPalette::Highlight);
-        QTest::newRow("clMenuText") << QStringLiteral("clMenuText") << palette.color(QPalette::WindowText);
+        QTest::newRow("clBtnFace")
+            << QStringLiteral("clBtnFace") << palette.color(QPalette::Button);
+        QTest::newRow("clHighlight")
+            << QStringLiteral("clHighlight") << palette.color(QPalette::Highlight);
+        QTest::newRow("clMenuText")
+            << QStringLiteral("clMenuText") << palette.color(QPalette::WindowText);
         QTest::newRow("literal colour") << QStringLiteral("#336699") << QColor(0x33, 0x66, 0x99);
         QTest::newRow("unknown name") << QStringLiteral("clNoSuchColour") << QColor();
     }
@@ -179,7 +190,8 @@ private slots:
             const auto insides = m_form->child(QLatin1String(composite))->findChildren<QWidget*>();
             QVERIFY(!insides.isEmpty());
             for (QWidget* inside : insides)
-                QVERIFY2(!FlatPainter::isFlat(inside), qPrintable(inside->metaObject()->className()));
+                QVERIFY2(
+                    !FlatPainter::isFlat(inside), qPrintable(inside->metaObject()->className()));
         }
     }
 

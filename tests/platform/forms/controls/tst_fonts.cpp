@@ -19,9 +19,9 @@ private slots:
         QTest::newRow("Arial") << QStringLiteral("Arial")
                                << QStringList { "Liberation Sans", "Noto Sans CJK TC" };
         QTest::newRow("新細明體") << QStringLiteral("新細明體")
-                              << QStringList { "AR PL UMing TW", "Noto Sans CJK TC" };
+                                  << QStringList { "AR PL UMing TW", "Noto Sans CJK TC" };
         QTest::newRow("標楷體") << QStringLiteral("標楷體")
-                             << QStringList { "AR PL UKai TW", "Noto Sans CJK TC" };
+                                << QStringList { "AR PL UKai TW", "Noto Sans CJK TC" };
     }
 
     void substitutesAreRegistered()

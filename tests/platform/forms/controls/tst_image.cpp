@@ -85,8 +85,8 @@ private slots:
         image.resize(controlSize);
         const QImage shown = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), controlSize);
-        const QList<QPoint> samples { { 0, 0 }, { 17, 5 }, { 60, 300 }, { 100, 80 },
-            { 200, 350 }, { 119, 89 }, { 342, 390 }, { 300, 30 } };
+        const QList<QPoint> samples { { 0, 0 }, { 17, 5 }, { 60, 300 }, { 100, 80 }, { 200, 350 },
+            { 119, 89 }, { 342, 390 }, { 300, 30 } };
         for (const QPoint& at : samples) {
             if (!shown.rect().contains(at))
                 continue;

@@ -8,6 +8,7 @@ using platform::forms::decodeJpeg;
 
 namespace {
 
+// clang-format off
 // Made with libjpeg at quality 100, no chroma subsampling.
 // A 16 x 16 picture of four flat 8 x 8 squares: top left (200, 30, 30), top right
 // (30, 160, 60), bottom left (40, 60, 200), bottom right (240, 240, 240).
@@ -47,6 +48,7 @@ const unsigned char grey[] = {
     0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
     0x00, 0x00, 0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00, 0x3f, 0xff, 0xd9,
 };
+// clang-format on
 
 template <std::size_t N> QByteArray bytes(const unsigned char (&data)[N])
 {
@@ -86,8 +88,8 @@ private slots:
         QTest::newRow("top right square") << squares << QPoint(13, 1) << QColor(30, 160, 60);
         QTest::newRow("bottom left square") << squares << QPoint(0, 15) << QColor(40, 60, 200);
         QTest::newRow("bottom right square") << squares << QPoint(10, 12) << QColor(240, 240, 240);
-        QTest::newRow("greyscale comes out as grey RGB") << bytes(grey) << QPoint(4, 4)
-                                                         << QColor(128, 128, 128);
+        QTest::newRow("greyscale comes out as grey RGB")
+            << bytes(grey) << QPoint(4, 4) << QColor(128, 128, 128);
     }
 
     void knownColours()

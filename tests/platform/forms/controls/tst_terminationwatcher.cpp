@@ -13,7 +13,10 @@ namespace {
 
 volatile std::sig_atomic_t customHandlerRuns = 0;
 
-extern "C" void customHandler(int) { customHandlerRuns = customHandlerRuns + 1; }
+extern "C" void customHandler(int)
+{
+    customHandlerRuns = customHandlerRuns + 1;
+}
 
 void (*currentHandler(int signal))(int)
 {
