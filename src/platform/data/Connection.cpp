@@ -1,0 +1,161 @@
+#include "Connection.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace platform::data {
+
+namespace {
+
+// The desktop original named the Jet provider; its files are SQLite databases here.
+bool isServedProvider(const QString& provider)
+{
+    const QString p = provider.trimmed().toLower();
+    return p.isEmpty() || p.startsWith(QLatin1String("microsoft.jet.oledb.")) || p == QLatin1String("sqlite");
+}
+
+QString unquote(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2
+        && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))) {
+        value = value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+ConnectionString ConnectionString::parse(const QString& text)
+{
+    ConnectionString result;
+    const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).simplified().toLower();
+        const QString value = unquote(part.mid(eq + 1));
+        if (key == QLatin1String("provider"))
+            result.provider = value;
+        else if (key == QLatin1String("data source"))
+            result.dataSource = value;
+    }
+    if (!isServedProvider(result.provider))
+        throw Error(QStringLiteral("Provider cannot be found: %1").arg(result.provider));
+    if (result.dataSource.isEmpty())
+        throw Error(QStringLiteral("No data source named in the connection string"));
+    return result;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const QString& connectionString)
+{
+    close();
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    const QString path = QDir::current().absoluteFilePath(cs.dataSource);
+    // SQLite's own message for a missing file names no file; the clerk needs to see which.
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("Could not find file '%1'").arg(QDir::toNativeSeparators(path)));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw Error(message);
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 0);
+    m_db = db;
+}
+
+void Connection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+QString Connection::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+}
+
+Statement::Statement(const Connection& connection, const QString& sql)
+    : Statement(connection, sql.toUtf8())
+{
+}
+
+Statement::Statement(const Connection& connection, const QByteArray& utf8Sql)
+    : m_db(connection.handle())
+{
+    if (!m_db)
+        throw Error(QStringLiteral("No open connection"));
+    const int rc = sqlite3_prepare_v2(m_db, utf8Sql.constData(), int(utf8Sql.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw Error(message);
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db)
+    , m_stmt(other.m_stmt)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = other.m_stmt;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+bool Statement::step()
+{
+    if (!m_stmt) // an empty text prepares to nothing
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+    throw Error(message);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+} // namespace platform::data

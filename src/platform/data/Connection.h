@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::data {
+
+// The parts of a connection string the data layer uses. Keys are matched without regard to
+// case and blanks around them, as connection strings are usually written by hand.
+struct ConnectionString {
+    QString provider;
+    QString dataSource;
+
+    // Throws platform::Error when the provider is not one this layer can serve or no data
+    // source is named.
+    static ConnectionString parse(const QString& text);
+};
+
+// One SQLite connection, owned by one table or query. Opened without create: a missing file is
+// an error, never a new empty database. A database that another program holds locked makes a
+// statement wait a bounded time and then fail, so the window never hangs.
+class Connection {
+public:
+    static constexpr int BusyTimeoutMs = 2000;
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Data Source is relative to the working directory.
+    void open(const QString& connectionString);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
+    QString lastError() const;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// A prepared statement; finalised when it goes out of scope.
+class Statement {
+public:
+    Statement() = default;
+    // Throws platform::Error with the database's message when the text does not prepare.
+    Statement(const Connection& connection, const QString& sql);
+    Statement(const Connection& connection, const QByteArray& utf8Sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* handle() const { return m_stmt; }
+    // Steps once: true when a row is ready, false when done; throws on an error.
+    bool step();
+    void reset();
+    // Rows changed by the last step of an INSERT, UPDATE or DELETE.
+    int changes() const;
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+} // namespace platform::data

@@ -1,0 +1,233 @@
+#pragma once
+
+#include "platform/data/Connection.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/FieldDef.h"
+#include "platform/data/Snapshot.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <string>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace platform::data {
+
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+// A table or query over its own connection and its own snapshot, taken when it opens and
+// never read again; its own writes are applied to the snapshot. The current record is a
+// buffer of field values; browse, edit and insert states; moves with beginning- and
+// end-of-data flags; calculated fields; an optional master-detail link.
+//
+// The component name (objectName) leads the messages it raises: "ADOTable1: …".
+// Handlers (onCalcFields, onNewRecord, update-record hooks) are plain callbacks, so that an
+// exception they throw reaches the caller of the operation that ran them.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    explicit Dataset(QObject* parent = nullptr);
+    ~Dataset() override;
+
+    QString connectionString() const { return m_connectionString; }
+    void setConnectionString(const QString& text) { m_connectionString = text; }
+
+    // Persistent fields, checked against the columns at open. Without any, the fields are the
+    // columns the database gives.
+    void setFieldDefs(const std::vector<FieldDef>& defs);
+    const std::vector<FieldDef>& fieldDefs() const { return m_fieldDefs; }
+
+    void open();
+    // Drops the snapshot; a pending record is not posted.
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+    bool isActive() const { return m_state != DatasetState::Inactive; }
+    DatasetState state() const { return m_state; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    Field& field(int index) const { return *m_fields[size_t(index)]; }
+    Field* findField(const QString& name) const;
+    // Throws "<component>: Field '<name>' not found".
+    Field& fieldByName(const QString& name) const;
+
+    // Rows in view (the restriction of a master-detail link applied) and the position of the
+    // current one in it, 0-based, -1 when there is none.
+    int recordCount() const { return isActive() ? int(m_hi - m_lo) : 0; }
+    int recNo() const { return m_pos; }
+    bool isEmpty() const { return recordCount() == 0; }
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+
+    // Each move first settles the pending change.
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveTo(int position);
+
+    // Edit of the current record; on an empty dataset an insert.
+    void edit();
+    // New record before the current one (insert) or after the last (append); settles first.
+    void insert();
+    void append();
+    // Writes the set fields; throws "Dataset not in edit or insert mode" when browsing.
+    void post();
+    void cancel();
+    // Deletes the current record from the database at once; drops a record being inserted.
+    void deleteRecord();
+    // Browse: nothing. Otherwise update-record hooks, then post when a field was set, else
+    // cancel. A master has its details settle first.
+    void settle();
+
+    // Set when a field value of the pending record is set; cleared when an edit or insert
+    // begins and after an insert has filled in its own values.
+    bool isModified() const { return m_modified; }
+    // Names of the fields set since the edit or insert began, in field order.
+    QStringList setFieldNames() const;
+    // Where the record being inserted stands in the view.
+    int insertPosition() const { return m_insertPos; }
+
+    // Partial-key search in ascending text order of the field over the rows in view: moves to
+    // the first row whose text begins with `prefix` and returns true. The empty text matches
+    // only a stored empty text; an empty value never matches. Settles first.
+    bool locate(const QString& fieldName, const QString& prefix);
+    // The same search over every row of the snapshot, whatever the restriction; moves to the
+    // first match only when it lies in view, else returns false without moving.
+    bool locateInSnapshot(const QString& fieldName, const QString& prefix);
+
+    // Values of the record at a view position without moving there, calculated fields
+    // included (for grids showing rows other than the current one).
+    std::vector<QVariant> recordValuesAt(int position);
+
+    std::function<void(Dataset&)> onCalcFields;
+    std::function<void(Dataset&)> onNewRecord;
+
+    // Bound controls hand over typed text here when the record is posted or settled; an
+    // exception stops the post.
+    int addUpdateRecordHook(std::function<void()> hook);
+    void removeUpdateRecordHook(int id);
+
+    // Heap bytes of the snapshot, its order and its search indexes.
+    size_t memoryBytes() const;
+
+signals:
+    void activeChanged(bool active);
+    void stateChanged();
+    // The current record is another one, or its values were read again.
+    void currentChanged();
+    // The rows in view changed (open, restriction, post, delete).
+    void rowsChanged();
+    void fieldChanged(platform::data::Field* field);
+    void calcFieldsChanged();
+
+protected:
+    struct ColumnInfo {
+        QString name;
+        QString declaredType;
+    };
+    // The columns the source gives, for the check at open.
+    virtual std::vector<ColumnInfo> describe(Connection& connection) = 0;
+    // The statement whose rows become the snapshot; `columns` are the names of the fields'
+    // columns. Result column 0 is the rowid when hasRowid() is true.
+    virtual Statement prepareSelect(Connection& connection, const QStringList& columns) = 0;
+    virtual bool hasRowid() const = 0;
+    // Table that writes go to; empty for a read-only dataset.
+    virtual QString updateTableName() const { return QString(); }
+
+    void setIndexFieldNames(const QString& names) { m_indexFieldNames = names; }
+    QString indexFieldNames() const { return m_indexFieldNames; }
+    void setMasterLink(DataSource* source, const QString& masterFields);
+    DataSource* masterSource() const { return m_masterSource; }
+    QString masterFields() const { return m_masterFieldNames; }
+
+    [[noreturn]] void fail(const QString& message) const;
+    void checkActive() const;
+
+private:
+    friend class Field;
+    // One probe value of the master-detail restriction, in the column's own type.
+    struct Key {
+        bool null = true;
+        int64_t i = 0;
+        double r = 0;
+        std::string s;
+        bool operator==(const Key& o) const { return null == o.null && i == o.i && r == o.r && s == o.s; }
+    };
+
+    void buildFields(const std::vector<ColumnInfo>& columns);
+    void loadSnapshot(Statement& statement);
+    void readRowInto(Statement& statement, uint32_t row) const;
+    void buildOrder();
+    int compareRows(uint32_t a, uint32_t b, const std::vector<int>& columns) const;
+    int compareCell(uint32_t row, int column, const Key& key) const;
+    const std::vector<uint32_t>& keyIndex(int column);
+    void indexErase(uint32_t row);
+    void indexInsert(uint32_t row);
+    size_t orderPositionOf(uint32_t row) const;
+    void computeRange();
+
+    uint32_t currentRow() const { return m_order[m_lo + size_t(m_pos)]; }
+    void loadBuffer();
+    void runCalcFields();
+    void afterScroll(); // buffer, calculated fields, signals, details
+    void setState(DatasetState state);
+    void startInsert(bool append);
+    void runUpdateRecordHooks();
+    void writeUpdate();
+    void writeInsert();
+    void rereadRow(Connection& connection, int64_t rowid, uint32_t row);
+    bool findPrefix(int column, const QString& prefix, bool wholeSnapshot, uint32_t& row);
+    void moveToRow(uint32_t row, size_t orderPosition);
+
+    void setFieldValue(Field& field, const QVariant& value, bool internal);
+    QVariant normalized(const Field& field, const QVariant& value) const;
+
+    // master-detail
+    void addDetail(Dataset* detail);
+    void removeDetail(Dataset* detail);
+    void notifyDetails();
+    void settleDetails();
+    void masterChanged();
+    bool masterKey(std::vector<Key>& key) const;
+    Dataset* masterDataset() const;
+    void relinkMaster();
+
+    QString m_connectionString;
+    std::vector<FieldDef> m_fieldDefs;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    Connection m_connection;
+    Snapshot m_snapshot;
+    DatasetState m_state = DatasetState::Inactive;
+
+    std::vector<uint32_t> m_order; // snapshot rows in browse order
+    std::vector<int> m_indexColumns; // snapshot columns the order sorts by
+    size_t m_lo = 0, m_hi = 0; // the rows in view: m_order[m_lo, m_hi)
+    int m_pos = -1;
+    bool m_bof = true, m_eof = true;
+    std::map<int, std::vector<uint32_t>> m_keyIndexes; // search order per column
+
+    std::vector<QVariant> m_buffer;
+    std::vector<char> m_set;
+    bool m_modified = false;
+    int m_insertPos = -1;
+    bool m_inCalc = false;
+
+    std::vector<std::pair<int, std::function<void()>>> m_updateHooks;
+    int m_nextHookId = 1;
+
+    QString m_indexFieldNames;
+    QPointer<DataSource> m_masterSource;
+    QString m_masterFieldNames;
+    QPointer<Dataset> m_master;
+    std::vector<QPointer<Dataset>> m_details;
+    bool m_restricted = false;
+    std::vector<Key> m_restriction;
+    QMetaObject::Connection m_masterSourceConnection;
+};
+
+} // namespace platform::data

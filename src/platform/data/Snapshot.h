@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDateTime>
+#include <QVariant>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::data {
+
+// The rows a table or query took when it opened, kept column by column in typed arrays with
+// a null bit per cell, so a large table costs little more than the bytes of its values. Texts
+// live in one UTF-8 arena per column; a changed text is appended and the old bytes left
+// unused, as rows change rarely compared with how many are read.
+class Snapshot {
+public:
+    enum class Type : uint8_t { Int, Real, Text, DateTime };
+
+    void reset(const std::vector<Type>& types);
+    void reserve(size_t rows);
+    void squeeze(); // gives back what growth reserved beyond the rows held
+
+    int columnCount() const { return int(m_columns.size()); }
+    Type type(int col) const { return m_columns[size_t(col)].type; }
+    uint32_t rowCount() const { return uint32_t(m_rowids.size()); }
+
+    // Appends a row whose cells are all null.
+    uint32_t appendRow(int64_t rowid);
+    int64_t rowid(uint32_t row) const { return m_rowids[row]; }
+
+    bool isNull(uint32_t row, int col) const
+    {
+        const auto& bits = m_columns[size_t(col)].nulls;
+        return (bits[row >> 6] >> (row & 63)) & 1u;
+    }
+    int64_t intAt(uint32_t row, int col) const { return m_columns[size_t(col)].ints[row]; }
+    double realAt(uint32_t row, int col) const { return m_columns[size_t(col)].reals[row]; }
+    std::string_view textAt(uint32_t row, int col) const
+    {
+        const Column& c = m_columns[size_t(col)];
+        return std::string_view(c.arena.data() + c.textOffset[row], c.textLength[row]);
+    }
+
+    void setNull(uint32_t row, int col);
+    void setInt(uint32_t row, int col, int64_t v);
+    void setReal(uint32_t row, int col, double v);
+    void setText(uint32_t row, int col, const char* utf8, size_t length);
+
+    // Cell as a value: Int → qlonglong, Real → double, Text → QString, DateTime → QDateTime
+    // (local wall-clock time); null → an invalid QVariant.
+    QVariant value(uint32_t row, int col) const;
+    // Stores a value converted to the column's type; an invalid QVariant stores null.
+    void setValue(uint32_t row, int col, const QVariant& v);
+
+    // Bytes this snapshot holds on the heap, by capacity (what it really costs).
+    size_t memoryBytes() const;
+
+private:
+    struct Column {
+        Type type = Type::Text;
+        std::vector<uint64_t> nulls;
+        std::vector<int64_t> ints; // Int and DateTime
+        std::vector<double> reals;
+        std::vector<uint32_t> textOffset;
+        std::vector<uint32_t> textLength;
+        std::string arena;
+    };
+    std::vector<Column> m_columns;
+    std::vector<int64_t> m_rowids;
+};
+
+// Dates are kept as milliseconds of wall-clock time since 1970-01-01 00:00, with no time zone:
+// the database holds what the clerk typed, and so does the snapshot.
+namespace datetime {
+// Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (also with 'T' in place of the blank).
+bool parseIso(const char* text, size_t length, int64_t& msecs);
+QByteArray formatIso(int64_t msecs); // "YYYY-MM-DD HH:MM:SS", ".zzz" only when not whole seconds
+QDateTime toDateTime(int64_t msecs);
+int64_t fromDateTime(const QDateTime& dt);
+} // namespace datetime
+
+} // namespace platform::data

@@ -1,0 +1,450 @@
+// States, writes, moves and searches of one table, checked against what the database holds.
+
+#include "DataFixture.h"
+#include "common/RecordMove.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Table.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace platform::data;
+using fixture::failure;
+
+class TestDataset : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<fixture::Database> db;
+    std::unique_ptr<Table> table;
+
+    void addEmployees(const QStringList& numbers)
+    {
+        for (const QString& n : numbers)
+            db->exec(QStringLiteral("INSERT INTO t_user (u_name, u_number) VALUES (?, ?)"),
+                { QStringLiteral("name ") + n, n == QLatin1String("<null>") ? QVariant() : QVariant(n) });
+    }
+    QString current(const char* field = "u_number") { return table->fieldByName(QString::fromLatin1(field)).displayText(); }
+    int rowCount() { return db->scalar(QStringLiteral("SELECT count(*) FROM t_user")).toInt(); }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<fixture::Database>();
+        table = fixture::employeeTable();
+    }
+    void cleanup()
+    {
+        table.reset();
+        db.reset();
+    }
+
+    void editPostWritesOnlyTheSetColumns()
+    {
+        addEmployees({ QStringLiteral("A1") });
+        table->open();
+        table->edit();
+        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("王小明"));
+        // Another window changes a column this record did not set: that change must survive.
+        db->exec(QStringLiteral("UPDATE t_user SET u_title = 'boss'"));
+        table->post();
+        QCOMPARE(table->state(), DatasetState::Browse);
+        const auto rows = db->rows(QStringLiteral("SELECT u_name, u_number, u_title FROM t_user"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], (QVariantList { QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("boss") }));
+    }
+
+    void editWithNothingSetWritesNothing()
+    {
+        addEmployees({ QStringLiteral("A1") });
+        table->open();
+        db->exec(QStringLiteral("UPDATE t_user SET u_name = 'other'"));
+        table->edit();
+        table->post();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(), QStringLiteral("other"));
+    }
+
+    void insertPostWritesSetFieldsAndReadsTheRowBack()
+    {
+        addEmployees({ QStringLiteral("A1") });
+        // A default the database fills in shows once the row is saved.
+        db->exec(QStringLiteral("CREATE TRIGGER t AFTER INSERT ON t_user BEGIN "
+                                "UPDATE t_user SET u_title = 'new' WHERE u_sn = NEW.u_sn; END"));
+        table->open();
+        table->append();
+        QVERIFY(table->fieldByName(QStringLiteral("u_sn")).isNull());
+        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("Lee"));
+        table->fieldByName(QStringLiteral("u_add1")).setText(QStringLiteral("1.5"));
+        table->post();
+        const auto rows = db->rows(QStringLiteral("SELECT u_sn, u_name, u_number, u_add1, u_title FROM t_user WHERE u_name = 'Lee'"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(table->fieldByName(QStringLiteral("u_sn")).value().toLongLong(), rows[0][0].toLongLong());
+        QVERIFY(rows[0][2].isNull());
+        QCOMPARE(rows[0][3].toDouble(), 1.5);
+        QCOMPARE(table->fieldByName(QStringLiteral("u_title")).displayText(), QStringLiteral("new"));
+        QCOMPARE(table->recNo(), 1);
+        QCOMPARE(table->recordCount(), 2);
+    }
+
+    void appendThenPostWritesAnEmptyRow()
+    {
+        table->open();
+        table->append();
+        table->post();
+        const auto rows = db->rows(QStringLiteral("SELECT u_sn, u_name, u_number, u_indate, u_add1 FROM t_user"));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows[0][0].toLongLong() > 0);
+        for (int c = 1; c < rows[0].size(); ++c)
+            QVERIFY(rows[0][c].isNull());
+    }
+
+    void settlingAnUntouchedInsertWritesNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("next") << "next";
+        QTest::newRow("first") << "first";
+        QTest::newRow("append again") << "append";
+        QTest::newRow("locate") << "locate";
+        QTest::newRow("settle") << "settle";
+    }
+    void settlingAnUntouchedInsertWritesNothing()
+    {
+        QFETCH(QString, command);
+        addEmployees({ QStringLiteral("A1"), QStringLiteral("B1") });
+        table->open();
+        table->append();
+        QVERIFY(!table->isModified());
+        const std::map<QString, std::function<void()>> commands {
+            { "next", [&] { table->next(); } },
+            { "first", [&] { table->first(); } },
+            { "append", [&] { table->append(); } },
+            { "locate", [&] { table->locate(QStringLiteral("u_number"), QStringLiteral("B")); } },
+            { "settle", [&] { table->settle(); } },
+        };
+        commands.at(command)();
+        QCOMPARE(rowCount(), 2);
+    }
+
+    void settlingAChangedInsertSavesItBeforeMoving()
+    {
+        addEmployees({ QStringLiteral("A1"), QStringLiteral("B1") });
+        table->open();
+        table->append();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("C1"));
+        table->append(); // the first new row is written, a second one started
+        QCOMPARE(rowCount(), 3);
+        QCOMPARE(table->state(), DatasetState::Insert);
+        table->first();
+        QCOMPARE(rowCount(), 3);
+        QCOMPARE(current(), QStringLiteral("A1"));
+    }
+
+    void cancelShowsTheStoredValuesAgain()
+    {
+        addEmployees({ QStringLiteral("A1") });
+        table->open();
+        table->edit();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("ZZ"));
+        table->cancel();
+        QCOMPARE(table->state(), DatasetState::Browse);
+        QCOMPARE(current(), QStringLiteral("A1"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_number FROM t_user")).toString(), QStringLiteral("A1"));
+    }
+
+    void deleteMovesToTheFollowingRow_data()
+    {
+        QTest::addColumn<int>("deleteAt");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("first row") << 0 << "B";
+        QTest::newRow("middle row") << 1 << "C";
+        QTest::newRow("last row: new last") << 2 << "B";
+    }
+    void deleteMovesToTheFollowingRow()
+    {
+        QFETCH(int, deleteAt);
+        QFETCH(QString, shownAfter);
+        addEmployees({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
+        table->open();
+        table->moveTo(deleteAt);
+        const QString gone = current();
+        table->deleteRecord();
+        QCOMPARE(current(), shownAfter);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_number = ?"), { gone }).toInt(), 0);
+        QCOMPARE(rowCount(), 2);
+    }
+
+    void deleteOfTheOnlyRowLeavesNoRecord()
+    {
+        addEmployees({ QStringLiteral("A") });
+        table->open();
+        table->deleteRecord();
+        QVERIFY(table->isEmpty());
+        QCOMPARE(table->recNo(), -1);
+        QVERIFY(table->bof() && table->eof());
+        QCOMPARE(current(), QString());
+    }
+
+    void deleteDropsANewRowAndAPendingEdit()
+    {
+        addEmployees({ QStringLiteral("A"), QStringLiteral("B") });
+        table->open();
+        table->append();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("NEW"));
+        table->deleteRecord(); // only the new row goes
+        QCOMPARE(rowCount(), 2);
+        QCOMPARE(table->state(), DatasetState::Browse);
+
+        table->edit();
+        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("changed"));
+        table->deleteRecord(); // the row goes, its changes are not written first
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_name = 'changed'")).toInt(), 0);
+    }
+
+    void refusalsCarryTheComponentName_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        const QString closed = QStringLiteral("ADOTable1: Cannot perform this operation on a closed dataset");
+        const QString notEditing = QStringLiteral("ADOTable1: Dataset not in edit or insert mode");
+        QTest::newRow("post while browsing") << "rows" << "post" << notEditing;
+        QTest::newRow("post twice") << "edited" << "post twice" << notEditing;
+        QTest::newRow("post while closed") << "closed" << "post" << notEditing;
+        QTest::newRow("delete on empty") << "empty" << "delete"
+                                         << "ADOTable1: Cannot perform this operation on an empty dataset";
+        for (const char* c : { "first", "prior", "next", "last", "append", "insert", "edit", "delete", "locate" })
+            QTest::newRow(qPrintable(QStringLiteral("%1 while closed").arg(QLatin1String(c)))) << "closed" << c << closed;
+        QTest::newRow("set field while browsing") << "rows" << "set" << notEditing;
+        QTest::newRow("set read-only field") << "edited" << "set u_sn" << "Field 'u_sn' cannot be modified";
+    }
+    void refusalsCarryTheComponentName()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        if (setup != QLatin1String("empty"))
+            addEmployees({ QStringLiteral("A") });
+        if (setup != QLatin1String("closed"))
+            table->open();
+        if (setup == QLatin1String("edited"))
+            table->edit();
+        const std::map<QString, std::function<void()>> commands {
+            { "post", [&] { table->post(); } },
+            { "post twice", [&] { table->post(); table->post(); } },
+            { "first", [&] { table->first(); } },
+            { "prior", [&] { table->prior(); } },
+            { "next", [&] { table->next(); } },
+            { "last", [&] { table->last(); } },
+            { "append", [&] { table->append(); } },
+            { "insert", [&] { table->insert(); } },
+            { "edit", [&] { table->edit(); } },
+            { "delete", [&] { table->deleteRecord(); } },
+            { "locate", [&] { table->locate(QStringLiteral("u_number"), QStringLiteral("A")); } },
+            { "set", [&] { table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("x")); } },
+            { "set u_sn", [&] { table->fieldByName(QStringLiteral("u_sn")).setValue(7); } },
+        };
+        QCOMPARE(failure(commands.at(command)), message);
+        QCOMPARE(rowCount(), setup == QLatin1String("empty") ? 0 : 1);
+    }
+
+    void recordMoves_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("moves"); // F first, P previous, N next, L last
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("bof");
+        QTest::addColumn<bool>("eof");
+        QTest::newRow("opened") << 3 << "" << 0 << true << false;
+        QTest::newRow("previous on first stays") << 3 << "P" << 0 << true << false;
+        QTest::newRow("next") << 3 << "N" << 1 << false << false;
+        QTest::newRow("next on last stays") << 3 << "LN" << 2 << false << true;
+        QTest::newRow("step past the end then back") << 3 << "NNNP" << 1 << false << false;
+        QTest::newRow("next next next stays on last") << 3 << "NNNN" << 2 << false << true;
+        QTest::newRow("last then first") << 3 << "LF" << 0 << true << false;
+        QTest::newRow("one row: next") << 1 << "N" << 0 << true << true;
+        QTest::newRow("one row: previous") << 1 << "P" << 0 << true << false;
+        QTest::newRow("empty table") << 0 << "FPNL" << -1 << true << true;
+    }
+    void recordMoves()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, moves);
+        QFETCH(int, position);
+        QFETCH(bool, bof);
+        QFETCH(bool, eof);
+        for (int i = 0; i < rows; ++i)
+            addEmployees({ QString::number(i) });
+        table->open();
+        for (QChar m : moves) {
+            const RecordMove move = m == QLatin1Char('F') ? RecordMove::First
+                : m == QLatin1Char('P')                   ? RecordMove::Previous
+                : m == QLatin1Char('N')                   ? RecordMove::Next
+                                                          : RecordMove::Last;
+            moveRecord(*table, move);
+        }
+        QCOMPARE(table->recNo(), position);
+        QCOMPARE(table->bof(), bof);
+        QCOMPARE(table->eof(), eof);
+        QCOMPARE(current(), position < 0 ? QString() : QString::number(position));
+    }
+
+    void locateByPrefixInKeyOrder_data()
+    {
+        QTest::addColumn<QStringList>("numbers"); // in browsing order; "<null>" for an empty value
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("found"); // browsing position, -1 for none
+        QTest::newRow("first in key order, not browsing order") << QStringList { "B01", "A02", "A01", "C01" } << "A" << 2;
+        QTest::newRow("shortest number first") << QStringList { "12", "1", "10" } << "1" << 1;
+        QTest::newRow("no match") << QStringList { "12", "1", "10" } << "2" << -1;
+        QTest::newRow("whole number") << QStringList { "B01", "A02", "A01" } << "A02" << 1;
+        QTest::newRow("longer than any number") << QStringList { "A0" } << "A01" << -1;
+        QTest::newRow("empty text matches a stored empty text") << QStringList { "A", "", "B" } << "" << 1;
+        QTest::newRow("empty text never matches an empty value") << QStringList { "A", "<null>" } << "" << -1;
+        QTest::newRow("empty value never matches") << QStringList { "<null>", "A" } << "A" << 1;
+        QTest::newRow("blanks count") << QStringList { "A 1", "A1" } << "A " << 0;
+        QTest::newRow("Chinese text") << QStringList { "乙1", "甲2", "甲1" } << "甲" << 2;
+        QTest::newRow("duplicates: first in browsing order") << QStringList { "B", "A", "A" } << "A" << 1;
+    }
+    void locateByPrefixInKeyOrder()
+    {
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, prefix);
+        QFETCH(int, found);
+        addEmployees(numbers);
+        table->open();
+        table->last();
+        const int before = table->recNo();
+        QCOMPARE(table->locate(QStringLiteral("u_number"), prefix), found >= 0);
+        QCOMPARE(table->recNo(), found >= 0 ? found : before);
+    }
+
+    void locateThenNextGoesOnInBrowsingOrder()
+    {
+        addEmployees({ QStringLiteral("B01"), QStringLiteral("A02"), QStringLiteral("A01"), QStringLiteral("C01") });
+        table->open();
+        QVERIFY(table->locate(QStringLiteral("u_number"), QStringLiteral("A")));
+        moveRecord(*table, RecordMove::Next);
+        QCOMPARE(current(), QStringLiteral("C01"));
+    }
+
+    void locateSeesRowsThisTableAddedAndChanged()
+    {
+        addEmployees({ QStringLiteral("A1"), QStringLiteral("B1") });
+        table->open();
+        QVERIFY(table->locate(QStringLiteral("u_number"), QStringLiteral("B"))); // builds the search order
+        table->append();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("Z9"));
+        table->post();
+        table->first();
+        table->edit();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("Y1"));
+        QVERIFY(table->locate(QStringLiteral("u_number"), QStringLiteral("Z"))); // settles the edit first
+        QCOMPARE(current(), QStringLiteral("Z9"));
+        QVERIFY(table->locate(QStringLiteral("u_number"), QStringLiteral("Y")));
+        QCOMPARE(table->recNo(), 0);
+        QVERIFY(!table->locate(QStringLiteral("u_number"), QStringLiteral("A")));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_number = 'Y1'")).toInt(), 1);
+    }
+
+    void indexFieldsOrderTheRows()
+    {
+        addEmployees({ QStringLiteral("B"), QStringLiteral("<null>"), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("") });
+        table = fixture::employeeTable(QStringLiteral("u_number"));
+        table->open();
+        QStringList seen;
+        for (int i = 0; i < table->recordCount(); ++i) {
+            table->moveTo(i);
+            seen << (table->fieldByName(QStringLiteral("u_number")).isNull() ? QStringLiteral("<null>") : current());
+        }
+        QCOMPARE(seen, (QStringList { "<null>", "", "A", "B", "a" }));
+        // A saved row takes its place in the order, and stays the current record.
+        table->moveTo(4);
+        table->edit();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("0"));
+        table->post();
+        QCOMPARE(table->recNo(), 2);
+        QCOMPARE(current(), QStringLiteral("0"));
+    }
+
+    void valuesAreKeptAsTheKindsSay()
+    {
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_indate, u_add1) VALUES ('1', '2003-03-28T08:30:00', 2.5)"));
+        table->open();
+        QCOMPARE(table->fieldByName(QStringLiteral("u_indate")).value().toDateTime(),
+            QDateTime(QDate(2003, 3, 28), QTime(8, 30)));
+        QCOMPARE(table->fieldByName(QStringLiteral("u_add1")).asFloat(), 2.5);
+        QCOMPARE(table->fieldByName(QStringLiteral("u_add2")).asFloat(), 0.0);
+        QVERIFY(table->fieldByName(QStringLiteral("u_add2")).isNull());
+        table->edit();
+        table->fieldByName(QStringLiteral("u_indate")).setValue(QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
+        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("一二三四五六七八九十壹貳"));
+        table->post();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_indate FROM t_user")).toString(), QStringLiteral("2024-01-31 00:00:00"));
+        // Wide text set in code is cut to the declared size in characters.
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(), QStringLiteral("一二三四五六七八九十"));
+    }
+
+    void typedTextThatDoesNotConvertKeepsTheValue()
+    {
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_add2) VALUES ('1', 3)"));
+        table->open();
+        table->edit();
+        Field& add2 = table->fieldByName(QStringLiteral("u_add2"));
+        QCOMPARE(failure([&] { add2.setText(QStringLiteral("1.2.3")); }),
+            QStringLiteral("'1.2.3' is not a valid floating point value for field 'u_add2'"));
+        QCOMPARE(add2.asFloat(), 3.0);
+        QVERIFY(!table->isModified());
+        QCOMPARE(failure([&] { add2.setAsFloat(qInf()); }), QStringLiteral("Floating point overflow"));
+    }
+
+    void canModify_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("text") << "u_name" << true << true;
+        QTest::newRow("auto-increment, read-only") << "u_sn" << true << false;
+        QTest::newRow("closed dataset") << "u_name" << false << false;
+    }
+    void canModify()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, open);
+        QFETCH(bool, expected);
+        if (open)
+            table->open();
+        QCOMPARE(table->fieldByName(field).canModify(), expected);
+    }
+
+    void closingDropsAPendingRecord()
+    {
+        addEmployees({ QStringLiteral("A") });
+        table->open();
+        table->edit();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("B"));
+        table->close();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_number FROM t_user")).toString(), QStringLiteral("A"));
+        QVERIFY(table->fieldByName(QStringLiteral("u_number")).isNull());
+    }
+
+    void updateRecordHookHandsOverTypedText()
+    {
+        addEmployees({ QStringLiteral("A") });
+        table->open();
+        QString typed = QStringLiteral("typed");
+        table->addUpdateRecordHook([&] { table->fieldByName(QStringLiteral("u_name")).setValue(typed); });
+        table->edit();
+        table->next(); // settling takes in the text and, a field being set, saves the row
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(), QStringLiteral("typed"));
+
+        typed = QStringLiteral("1.2.3");
+        table->addUpdateRecordHook([&] { table->fieldByName(QStringLiteral("u_add1")).setText(typed); });
+        table->edit();
+        QVERIFY(!failure([&] { table->post(); }).isEmpty());
+        QCOMPARE(table->state(), DatasetState::Edit);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_Dataset.moc"
