@@ -155,6 +155,8 @@ void LayoutLoader::applyFormSettings(Form* form, const QJsonObject& settings)
     }
 
     QRect outer = form->storedGeometry();
+    if (outer.isNull())
+        outer = QRect(form->pos(), form->size());
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         const QString key = it.key();
         const int number = it.value().toInt();
