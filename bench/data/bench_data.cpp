@@ -43,7 +43,11 @@ void build(const QString& path, int employees, int months)
     std::mt19937 rng(42);
     std::uniform_int_distribution<int> cents(0, 9999999);
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO t_user (u_name, u_number, u_title, u_indate, u_add1) VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr), db);
+    check(sqlite3_prepare_v2(db,
+              "INSERT INTO t_user (u_name, u_number, u_title, u_indate, u_add1) VALUES (?, ?, ?, "
+              "?, ?)",
+              -1, &st, nullptr),
+        db);
     for (int e = 0; e < employees; ++e) {
         const QByteArray name = QStringLiteral("員工%1").arg(e).toUtf8();
         const QByteArray number = QByteArray("E") + QByteArray::number(e).rightJustified(5, '0');
@@ -57,7 +61,8 @@ void build(const QString& path, int employees, int months)
     }
     sqlite3_finalize(st);
 
-    QByteArray sql = "INSERT INTO m_money (m_sn, m_number, m_date, m_note, m_day, m_offday, m_freeday";
+    QByteArray sql
+        = "INSERT INTO m_money (m_sn, m_number, m_date, m_note, m_day, m_offday, m_freeday";
     QByteArray values = "?, ?, ?, ?, ?, ?, ?";
     for (const char* prefix : { "m_i", "m_u" })
         for (int i = 1; i <= 9; ++i) {
@@ -74,10 +79,14 @@ void build(const QString& path, int employees, int months)
     int sn = 0;
     // Month by month, as a clerk enters them: the rows of one employee lie far apart.
     for (int m = 0; m < months; ++m) {
-        const QByteArray date = QStringLiteral("%1-%2-01 00:00:00").arg(2010 + m / 12).arg(m % 12 + 1, 2, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray date = QStringLiteral("%1-%2-01 00:00:00")
+                                    .arg(2010 + m / 12)
+                                    .arg(m % 12 + 1, 2, 10, QLatin1Char('0'))
+                                    .toUtf8();
         for (int e = 0; e < employees; ++e) {
             const QByteArray s = QByteArray("S") + QByteArray::number(++sn).rightJustified(8, '0');
-            const QByteArray number = QByteArray("E") + QByteArray::number(e).rightJustified(5, '0');
+            const QByteArray number
+                = QByteArray("E") + QByteArray::number(e).rightJustified(5, '0');
             sqlite3_bind_text(st, 1, s.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, number.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 3, date.constData(), -1, SQLITE_TRANSIENT);
@@ -221,19 +230,22 @@ Figures measure(const QString& folder, int employees)
     f.switchUs = double(timer.nsecsElapsed()) / 1e3 / switches;
 
     timer.start();
-    salaries.locateInSnapshot(QStringLiteral("m_sn"), QStringLiteral("S0")); // builds the search order
+    salaries.locateInSnapshot(
+        QStringLiteral("m_sn"), QStringLiteral("S0")); // builds the search order
     f.firstLocateMs = double(timer.nsecsElapsed()) / 1e6;
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> pick(1, int(f.rows));
     const int locates = 1000;
     timer.start();
     for (int i = 0; i < locates; ++i)
-        salaries.locateInSnapshot(QStringLiteral("m_sn"), QByteArray("S" + QByteArray::number(pick(rng)).rightJustified(8, '0')));
+        salaries.locateInSnapshot(QStringLiteral("m_sn"),
+            QByteArray("S" + QByteArray::number(pick(rng)).rightJustified(8, '0')));
     f.locateUs = double(timer.nsecsElapsed()) / 1e3 / locates;
     std::uniform_int_distribution<int> who(0, employees - 1);
     timer.start();
     for (int i = 0; i < locates; ++i)
-        staff.locate(QStringLiteral("u_number"), QByteArray("E" + QByteArray::number(who(rng)).rightJustified(5, '0')));
+        staff.locate(QStringLiteral("u_number"),
+            QByteArray("E" + QByteArray::number(who(rng)).rightJustified(5, '0')));
     f.employeeLocateUs = double(timer.nsecsElapsed()) / 1e3 / locates;
     return f;
 }
@@ -252,20 +264,28 @@ int main(int argc, char** argv)
     const Figures big = measure(full.path(), 2000);
 
     std::printf("\nsalary table, %zu rows (a tenth: %zu rows)\n", big.rows, small.rows);
-    std::printf("open, index m_number:        %8.1f ms, bare sqlite3_step loop %8.1f ms   ratio %.2f (target <= 2)\n",
+    std::printf("open, index m_number:        %8.1f ms, bare sqlite3_step loop %8.1f ms   ratio "
+                "%.2f (target <= 2)\n",
         big.openMs, big.bareMs, big.openMs / big.bareMs);
-    std::printf("  at a tenth:                %8.1f ms, bare loop %8.1f ms              ratio %.2f\n",
+    std::printf(
+        "  at a tenth:                %8.1f ms, bare loop %8.1f ms              ratio %.2f\n",
         small.openMs, small.bareMs, small.openMs / small.bareMs);
-    std::printf("master-detail switch:        %8.2f us (a tenth: %.2f us)             growth %.2f (target ~1, < 1000 us)\n",
+    std::printf("master-detail switch:        %8.2f us (a tenth: %.2f us)             growth %.2f "
+                "(target ~1, < 1000 us)\n",
         big.switchUs, small.switchUs, big.switchUs / small.switchUs);
-    std::printf("salary-number search:        %8.2f us (a tenth: %.2f us)             growth %.2f\n",
+    std::printf(
+        "salary-number search:        %8.2f us (a tenth: %.2f us)             growth %.2f\n",
         big.locateUs, small.locateUs, big.locateUs / small.locateUs);
-    std::printf("  first search (builds order) %7.1f ms (a tenth: %.1f ms)\n", big.firstLocateMs, small.firstLocateMs);
-    std::printf("employee-number search:      %8.2f us (a tenth: %.2f us)             growth %.2f\n",
-        big.employeeLocateUs, small.employeeLocateUs, big.employeeLocateUs / small.employeeLocateUs);
-    std::printf("snapshot memory:             %8.1f MB counted, %8.1f MB heap growth at open, raw values %8.1f MB\n",
+    std::printf("  first search (builds order) %7.1f ms (a tenth: %.1f ms)\n", big.firstLocateMs,
+        small.firstLocateMs);
+    std::printf(
+        "employee-number search:      %8.2f us (a tenth: %.2f us)             growth %.2f\n",
+        big.employeeLocateUs, small.employeeLocateUs,
+        big.employeeLocateUs / small.employeeLocateUs);
+    std::printf("snapshot memory:             %8.1f MB counted, %8.1f MB heap growth at open, raw "
+                "values %8.1f MB\n",
         big.snapshot / 1048576.0, big.heap / 1048576.0, big.raw / 1048576.0);
-    std::printf("  ratio counted/raw %.2f, heap/raw %.2f (target <= 2)\n", double(big.snapshot) / double(big.raw),
-        double(big.heap) / double(big.raw));
+    std::printf("  ratio counted/raw %.2f, heap/raw %.2f (target <= 2)\n",
+        double(big.snapshot) / double(big.raw), double(big.heap) / double(big.raw));
     return 0;
 }

@@ -14,7 +14,8 @@ namespace {
 bool isServedProvider(const QString& provider)
 {
     const QString p = provider.trimmed().toLower();
-    return p.isEmpty() || p.startsWith(QLatin1String("microsoft.jet.oledb.")) || p == QLatin1String("sqlite");
+    return p.isEmpty() || p.startsWith(QLatin1String("microsoft.jet.oledb."))
+        || p == QLatin1String("sqlite");
 }
 
 QString unquote(QString value)
@@ -69,7 +70,8 @@ void Connection::open(const QString& connectionString)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message
+            = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         throw Error(message);
     }
@@ -101,7 +103,8 @@ Statement::Statement(const Connection& connection, const QByteArray& utf8Sql)
 {
     if (!m_db)
         throw Error(QStringLiteral("No open connection"));
-    const int rc = sqlite3_prepare_v2(m_db, utf8Sql.constData(), int(utf8Sql.size()), &m_stmt, nullptr);
+    const int rc
+        = sqlite3_prepare_v2(m_db, utf8Sql.constData(), int(utf8Sql.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_finalize(m_stmt);

@@ -18,10 +18,10 @@ const char* const ClosedMessage = "Cannot perform this operation on a closed dat
 const char* const EmptyMessage = "Cannot perform this operation on an empty dataset";
 const char* const NotEditingMessage = "Dataset not in edit or insert mode";
 const char* const ReadOnlyMessage = "Cannot modify a read-only dataset";
-const char* const UpdateConflictMessage
-    = "Row cannot be located for updating. Some values may have been changed since it was last read";
-const char* const DeleteConflictMessage
-    = "Row cannot be located for deleting. It may have been changed or deleted since it was last read";
+const char* const UpdateConflictMessage = "Row cannot be located for updating. Some values may "
+                                          "have been changed since it was last read";
+const char* const DeleteConflictMessage = "Row cannot be located for deleting. It may have been "
+                                          "changed or deleted since it was last read";
 
 QString kindName(FieldKind kind)
 {
@@ -60,7 +60,8 @@ DeclaredKind declaredKind(const QString& declared)
     const int paren = t.indexOf(QLatin1Char('('));
     if (paren >= 0) {
         const int close = t.indexOf(QLatin1Char(')'), paren);
-        result.size = t.mid(paren + 1, close - paren - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        result.size
+            = t.mid(paren + 1, close - paren - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
         t = t.left(paren).trimmed();
     }
     auto has = [&](const char* s) { return t.contains(QLatin1String(s)); };
@@ -115,7 +116,9 @@ std::vector<int> resultColumns(sqlite3_stmt* stmt, const QStringList& names, int
     const int n = sqlite3_column_count(stmt);
     for (int j = 0; j < names.size(); ++j) {
         for (int c = first; c < n; ++c) {
-            if (QString::fromUtf8(sqlite3_column_name(stmt, c)).compare(names[j], Qt::CaseInsensitive) == 0) {
+            if (QString::fromUtf8(sqlite3_column_name(stmt, c))
+                    .compare(names[j], Qt::CaseInsensitive)
+                == 0) {
                 map[size_t(j)] = c;
                 break;
             }
@@ -559,7 +562,8 @@ void sortRows(std::vector<uint32_t>& rows, const Snapshot& snapshot, int firstCo
     std::vector<std::pair<uint64_t, uint32_t>> keyed;
     keyed.reserve(rows.size());
     for (uint32_t r : rows)
-        keyed.emplace_back(snapshot.isNull(r, firstColumn) ? 0 : textPrefix(snapshot.textAt(r, firstColumn)), r);
+        keyed.emplace_back(
+            snapshot.isNull(r, firstColumn) ? 0 : textPrefix(snapshot.textAt(r, firstColumn)), r);
     std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
@@ -599,7 +603,8 @@ const std::vector<uint32_t>& Dataset::keyIndex(int column)
         if (!m_snapshot.isNull(r, column))
             rows.push_back(r);
     const std::vector<int> cols { column };
-    sortRows(rows, m_snapshot, column, [&](uint32_t a, uint32_t b) { return compareRows(a, b, cols); });
+    sortRows(
+        rows, m_snapshot, column, [&](uint32_t a, uint32_t b) { return compareRows(a, b, cols); });
     return m_keyIndexes.emplace(column, std::move(rows)).first->second;
 }
 
@@ -652,8 +657,10 @@ void Dataset::computeRange()
                 return r;
         return 0;
     };
-    const auto lo = std::partition_point(m_order.begin(), m_order.end(), [&](uint32_t r) { return cmp(r) < 0; });
-    const auto hi = std::partition_point(lo, m_order.end(), [&](uint32_t r) { return cmp(r) == 0; });
+    const auto lo = std::partition_point(
+        m_order.begin(), m_order.end(), [&](uint32_t r) { return cmp(r) < 0; });
+    const auto hi
+        = std::partition_point(lo, m_order.end(), [&](uint32_t r) { return cmp(r) == 0; });
     m_lo = size_t(lo - m_order.begin());
     m_hi = size_t(hi - m_order.begin());
 }
@@ -962,12 +969,16 @@ void Dataset::startInsert(bool append)
         // The master link fills the detail key before the new-record handler sees the row.
         Dataset* master = m_master;
         if (master && master->isActive()) {
-            const QStringList names = m_masterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            const QStringList names
+                = m_masterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
             const QStringList index = m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
             for (int i = 0; i < names.size() && i < index.size(); ++i) {
                 const QVariant v = master->fieldByName(names[i].trimmed()).value();
                 Field& detail = fieldByName(index[i].trimmed());
-                setFieldValue(detail, detail.kind() == FieldKind::WideText && !v.isNull() ? QVariant(v.toString()) : v, true);
+                setFieldValue(detail,
+                    detail.kind() == FieldKind::WideText && !v.isNull() ? QVariant(v.toString())
+                                                                        : v,
+                    true);
             }
         }
         if (onNewRecord)
@@ -1208,7 +1219,8 @@ void Dataset::deleteRecord()
     QByteArray sql = "DELETE FROM " + quoteId(updateTableName()) + " WHERE rowid = ?";
     for (const auto& f : m_fields)
         if (!f->isCalculated())
-            sql += " AND " + unchangedCondition(quoteId(f->fieldName()), m_snapshot.type(f->m_column));
+            sql += " AND "
+                + unchangedCondition(quoteId(f->fieldName()), m_snapshot.type(f->m_column));
     Statement st(m_connection, sql);
     sqlite3_stmt* s = st.handle();
     sqlite3_bind_int64(s, 1, m_snapshot.rowid(row));
@@ -1252,7 +1264,9 @@ bool Dataset::findPrefix(int column, const QString& prefix, bool wholeSnapshot, 
 {
     const QByteArray p = prefix.toUtf8();
     const std::string_view want(p.constData(), size_t(p.size()));
-    auto matches = [&](std::string_view t) { return want.empty() ? t.empty() : t.substr(0, want.size()) == want; };
+    auto matches = [&](std::string_view t) {
+        return want.empty() ? t.empty() : t.substr(0, want.size()) == want;
+    };
 
     if (m_snapshot.type(column) != Snapshot::Type::Text) {
         // Numbers and dates are searched by their text form; rare enough for a plain scan.
@@ -1264,7 +1278,8 @@ bool Dataset::findPrefix(int column, const QString& prefix, bool wholeSnapshot, 
             if (m_snapshot.isNull(r, column))
                 continue;
             const QString t = m_snapshot.value(r, column).toString();
-            if ((prefix.isEmpty() ? t.isEmpty() : t.startsWith(prefix)) && (!found || t < best || (t == best && r < row))) {
+            if ((prefix.isEmpty() ? t.isEmpty() : t.startsWith(prefix))
+                && (!found || t < best || (t == best && r < row))) {
                 found = true;
                 best = t;
                 row = r;
@@ -1341,7 +1356,8 @@ void Dataset::setMasterLink(DataSource* source, const QString& masterFields)
             disconnect(m_masterSourceConnection);
         m_masterSource = source;
         if (source)
-            m_masterSourceConnection = connect(source, &DataSource::dataSetChanged, this, [this] { relinkMaster(); });
+            m_masterSourceConnection
+                = connect(source, &DataSource::dataSetChanged, this, [this] { relinkMaster(); });
     }
     relinkMaster();
 }

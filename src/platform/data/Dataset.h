@@ -9,14 +9,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <string>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::data {
-
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
@@ -156,7 +155,10 @@ private:
         int64_t i = 0;
         double r = 0;
         std::string s;
-        bool operator==(const Key& o) const { return null == o.null && i == o.i && r == o.r && s == o.s; }
+        bool operator==(const Key& o) const
+        {
+            return null == o.null && i == o.i && r == o.r && s == o.s;
+        }
     };
 
     void buildFields(const std::vector<ColumnInfo>& columns);

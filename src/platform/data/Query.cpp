@@ -29,7 +29,8 @@ void Query::parse()
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+            || c == QLatin1Char('[')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             int j = i + 1;
             while (j < n && text[j] != close)
@@ -65,7 +66,8 @@ void Query::parse()
             if (j > i + 1 && !text[i + 1].isDigit()) {
                 const QString name = text.mid(i + 1, j - i - 1);
                 size_t k = 0;
-                while (k < parameters.size() && parameters[k].name.compare(name, Qt::CaseInsensitive) != 0)
+                while (k < parameters.size()
+                    && parameters[k].name.compare(name, Qt::CaseInsensitive) != 0)
                     ++k;
                 if (k == parameters.size()) {
                     // Keep a value set before the text changed when the parameter stays.
@@ -127,7 +129,8 @@ std::vector<Dataset::ColumnInfo> Query::describe(Connection& connection)
             sqlite3_bind_double(s, index, v.toDouble());
             break;
         case QMetaType::QDateTime: {
-            const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            const QByteArray t
+                = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -145,7 +148,8 @@ std::vector<Dataset::ColumnInfo> Query::describe(Connection& connection)
     const int n = sqlite3_column_count(s);
     for (int c = 0; c < n; ++c) {
         const char* decl = sqlite3_column_decltype(s, c);
-        columns.push_back({ QString::fromUtf8(sqlite3_column_name(s, c)), decl ? QString::fromUtf8(decl) : QString() });
+        columns.push_back({ QString::fromUtf8(sqlite3_column_name(s, c)),
+            decl ? QString::fromUtf8(decl) : QString() });
     }
     return columns;
 }

@@ -90,7 +90,8 @@ bool parseIso(const char* s, size_t n, int64_t& msecs)
         if (h > 23 || mi > 59 || sec > 59)
             return false;
     }
-    msecs = daysFromCivil(y, unsigned(mo), unsigned(d)) * MsPerDay + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+    msecs = daysFromCivil(y, unsigned(mo), unsigned(d)) * MsPerDay
+        + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
     return true;
 }
 
@@ -107,8 +108,8 @@ QByteArray formatIso(int64_t msecs)
     const int ms = int(rest % 1000);
     const int s = int(rest / 1000);
     char buf[40];
-    int len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, s / 3600,
-        (s / 60) % 60, s % 60);
+    int len = std::snprintf(
+        buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, s / 3600, (s / 60) % 60, s % 60);
     if (ms)
         len += std::snprintf(buf + len, sizeof buf - size_t(len), ".%03d", ms);
     return QByteArray(buf, len);

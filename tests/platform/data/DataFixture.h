@@ -49,8 +49,7 @@ public:
         if (!st)
             return;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
             qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(m_db));
@@ -74,7 +73,8 @@ public:
                     row << QVariant(sqlite3_column_double(st, c));
                     break;
                 default:
-                    row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+                    row << QVariant(QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
                 }
             }
             result << row;
@@ -100,8 +100,7 @@ private:
                 qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(m_db));
             if (!st || !*tail || QByteArray(tail).trimmed().isEmpty())
                 break;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-            }
+            while (sqlite3_step(st) == SQLITE_ROW) { }
             sqlite3_finalize(st);
         }
         for (int i = 0; st && i < values.size(); ++i) {
@@ -110,10 +109,12 @@ private:
                 sqlite3_bind_null(st, i + 1);
             else if (v.metaType().id() == QMetaType::Double)
                 sqlite3_bind_double(st, i + 1, v.toDouble());
-            else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong)
+            else if (v.metaType().id() == QMetaType::Int
+                || v.metaType().id() == QMetaType::LongLong)
                 sqlite3_bind_int64(st, i + 1, v.toLongLong());
             else
-                sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(
+                    st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
         }
         return st;
     }
@@ -139,12 +140,13 @@ inline std::vector<platform::data::FieldDef> employeeFields()
     using K = platform::data::FieldKind;
     auto sn = def("u_sn", K::AutoInc);
     sn.readOnly = true;
-    return { sn, def("u_name", K::WideText, 10), def("u_number", K::WideText, 10), def("u_title", K::WideText, 14),
-        def("u_indate", K::DateTime), def("u_add1", K::Float), def("u_add2", K::Float) };
+    return { sn, def("u_name", K::WideText, 10), def("u_number", K::WideText, 10),
+        def("u_title", K::WideText, 14), def("u_indate", K::DateTime), def("u_add1", K::Float),
+        def("u_add2", K::Float) };
 }
 
-inline std::unique_ptr<platform::data::Table> employeeTable(const QString& indexFields = QString(),
-    const char* name = "ADOTable1")
+inline std::unique_ptr<platform::data::Table> employeeTable(
+    const QString& indexFields = QString(), const char* name = "ADOTable1")
 {
     auto t = std::make_unique<platform::data::Table>();
     t->setObjectName(QString::fromLatin1(name));
@@ -156,8 +158,7 @@ inline std::unique_ptr<platform::data::Table> employeeTable(const QString& index
 }
 
 // Runs an operation that must fail and returns its message (empty when it did not fail).
-template <typename F>
-QString failure(F&& operation)
+template <typename F> QString failure(F&& operation)
 {
     try {
         operation();

@@ -22,9 +22,13 @@ private:
     {
         for (const QString& n : numbers)
             db->exec(QStringLiteral("INSERT INTO t_user (u_name, u_number) VALUES (?, ?)"),
-                { QStringLiteral("name ") + n, n == QLatin1String("<null>") ? QVariant() : QVariant(n) });
+                { QStringLiteral("name ") + n,
+                    n == QLatin1String("<null>") ? QVariant() : QVariant(n) });
     }
-    QString current(const char* field = "u_number") { return table->fieldByName(QString::fromLatin1(field)).displayText(); }
+    QString current(const char* field = "u_number")
+    {
+        return table->fieldByName(QString::fromLatin1(field)).displayText();
+    }
     int rowCount() { return db->scalar(QStringLiteral("SELECT count(*) FROM t_user")).toInt(); }
 
 private slots:
@@ -51,7 +55,9 @@ private slots:
         QCOMPARE(table->state(), DatasetState::Browse);
         const auto rows = db->rows(QStringLiteral("SELECT u_name, u_number, u_title FROM t_user"));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0], (QVariantList { QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("boss") }));
+        QCOMPARE(rows[0],
+            (QVariantList {
+                QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("boss") }));
     }
 
     void editWithNothingSetWritesNothing()
@@ -61,7 +67,8 @@ private slots:
         db->exec(QStringLiteral("UPDATE t_user SET u_name = 'other'"));
         table->edit();
         table->post();
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(), QStringLiteral("other"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(),
+            QStringLiteral("other"));
     }
 
     void insertPostWritesSetFieldsAndReadsTheRowBack()
@@ -76,12 +83,15 @@ private slots:
         table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("Lee"));
         table->fieldByName(QStringLiteral("u_add1")).setText(QStringLiteral("1.5"));
         table->post();
-        const auto rows = db->rows(QStringLiteral("SELECT u_sn, u_name, u_number, u_add1, u_title FROM t_user WHERE u_name = 'Lee'"));
+        const auto rows = db->rows(QStringLiteral(
+            "SELECT u_sn, u_name, u_number, u_add1, u_title FROM t_user WHERE u_name = 'Lee'"));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(table->fieldByName(QStringLiteral("u_sn")).value().toLongLong(), rows[0][0].toLongLong());
+        QCOMPARE(table->fieldByName(QStringLiteral("u_sn")).value().toLongLong(),
+            rows[0][0].toLongLong());
         QVERIFY(rows[0][2].isNull());
         QCOMPARE(rows[0][3].toDouble(), 1.5);
-        QCOMPARE(table->fieldByName(QStringLiteral("u_title")).displayText(), QStringLiteral("new"));
+        QCOMPARE(
+            table->fieldByName(QStringLiteral("u_title")).displayText(), QStringLiteral("new"));
         QCOMPARE(table->recNo(), 1);
         QCOMPARE(table->recordCount(), 2);
     }
@@ -91,7 +101,8 @@ private slots:
         table->open();
         table->append();
         table->post();
-        const auto rows = db->rows(QStringLiteral("SELECT u_sn, u_name, u_number, u_indate, u_add1 FROM t_user"));
+        const auto rows = db->rows(
+            QStringLiteral("SELECT u_sn, u_name, u_number, u_indate, u_add1 FROM t_user"));
         QCOMPARE(rows.size(), 1);
         QVERIFY(rows[0][0].toLongLong() > 0);
         for (int c = 1; c < rows[0].size(); ++c)
@@ -148,7 +159,8 @@ private slots:
         table->cancel();
         QCOMPARE(table->state(), DatasetState::Browse);
         QCOMPARE(current(), QStringLiteral("A1"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_number FROM t_user")).toString(), QStringLiteral("A1"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_number FROM t_user")).toString(),
+            QStringLiteral("A1"));
     }
 
     void deleteMovesToTheFollowingRow_data()
@@ -169,7 +181,10 @@ private slots:
         const QString gone = current();
         table->deleteRecord();
         QCOMPARE(current(), shownAfter);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_number = ?"), { gone }).toInt(), 0);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_number = ?"), { gone })
+                .toInt(),
+            0);
         QCOMPARE(rowCount(), 2);
     }
 
@@ -198,7 +213,9 @@ private slots:
         table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("changed"));
         table->deleteRecord(); // the row goes, its changes are not written first
         QCOMPARE(rowCount(), 1);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_name = 'changed'")).toInt(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_name = 'changed'"))
+                     .toInt(),
+            0);
     }
 
     void refusalsCarryTheComponentName_data()
@@ -206,17 +223,28 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("message");
-        const QString closed = QStringLiteral("ADOTable1: Cannot perform this operation on a closed dataset");
+        const QString closed
+            = QStringLiteral("ADOTable1: Cannot perform this operation on a closed dataset");
         const QString notEditing = QStringLiteral("ADOTable1: Dataset not in edit or insert mode");
-        QTest::newRow("post while browsing") << "rows" << "post" << notEditing;
-        QTest::newRow("post twice") << "edited" << "post twice" << notEditing;
-        QTest::newRow("post while closed") << "closed" << "post" << notEditing;
-        QTest::newRow("delete on empty") << "empty" << "delete"
-                                         << "ADOTable1: Cannot perform this operation on an empty dataset";
-        for (const char* c : { "first", "prior", "next", "last", "append", "insert", "edit", "delete", "locate" })
-            QTest::newRow(qPrintable(QStringLiteral("%1 while closed").arg(QLatin1String(c)))) << "closed" << c << closed;
-        QTest::newRow("set field while browsing") << "rows" << "set" << notEditing;
-        QTest::newRow("set read-only field") << "edited" << "set u_sn" << "Field 'u_sn' cannot be modified";
+        QTest::newRow("post while browsing") << "rows"
+                                             << "post" << notEditing;
+        QTest::newRow("post twice") << "edited"
+                                    << "post twice" << notEditing;
+        QTest::newRow("post while closed") << "closed"
+                                           << "post" << notEditing;
+        QTest::newRow("delete on empty")
+            << "empty"
+            << "delete"
+            << "ADOTable1: Cannot perform this operation on an empty dataset";
+        for (const char* c :
+            { "first", "prior", "next", "last", "append", "insert", "edit", "delete", "locate" })
+            QTest::newRow(qPrintable(QStringLiteral("%1 while closed").arg(QLatin1String(c))))
+                << "closed" << c << closed;
+        QTest::newRow("set field while browsing") << "rows"
+                                                  << "set" << notEditing;
+        QTest::newRow("set read-only field") << "edited"
+                                             << "set u_sn"
+                                             << "Field 'u_sn' cannot be modified";
     }
     void refusalsCarryTheComponentName()
     {
@@ -231,7 +259,11 @@ private slots:
             table->edit();
         const std::map<QString, std::function<void()>> commands {
             { "post", [&] { table->post(); } },
-            { "post twice", [&] { table->post(); table->post(); } },
+            { "post twice",
+                [&] {
+                    table->post();
+                    table->post();
+                } },
             { "first", [&] { table->first(); } },
             { "prior", [&] { table->prior(); } },
             { "next", [&] { table->next(); } },
@@ -241,7 +273,10 @@ private slots:
             { "edit", [&] { table->edit(); } },
             { "delete", [&] { table->deleteRecord(); } },
             { "locate", [&] { table->locate(QStringLiteral("u_number"), QStringLiteral("A")); } },
-            { "set", [&] { table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("x")); } },
+            { "set",
+                [&] {
+                    table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("x"));
+                } },
             { "set u_sn", [&] { table->fieldByName(QStringLiteral("u_sn")).setValue(7); } },
         };
         QCOMPARE(failure(commands.at(command)), message);
@@ -294,17 +329,21 @@ private slots:
         QTest::addColumn<QStringList>("numbers"); // in browsing order; "<null>" for an empty value
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<int>("found"); // browsing position, -1 for none
-        QTest::newRow("first in key order, not browsing order") << QStringList { "B01", "A02", "A01", "C01" } << "A" << 2;
+        QTest::newRow("first in key order, not browsing order")
+            << QStringList { "B01", "A02", "A01", "C01" } << "A" << 2;
         QTest::newRow("shortest number first") << QStringList { "12", "1", "10" } << "1" << 1;
         QTest::newRow("no match") << QStringList { "12", "1", "10" } << "2" << -1;
         QTest::newRow("whole number") << QStringList { "B01", "A02", "A01" } << "A02" << 1;
         QTest::newRow("longer than any number") << QStringList { "A0" } << "A01" << -1;
-        QTest::newRow("empty text matches a stored empty text") << QStringList { "A", "", "B" } << "" << 1;
-        QTest::newRow("empty text never matches an empty value") << QStringList { "A", "<null>" } << "" << -1;
+        QTest::newRow("empty text matches a stored empty text")
+            << QStringList { "A", "", "B" } << "" << 1;
+        QTest::newRow("empty text never matches an empty value")
+            << QStringList { "A", "<null>" } << "" << -1;
         QTest::newRow("empty value never matches") << QStringList { "<null>", "A" } << "A" << 1;
         QTest::newRow("blanks count") << QStringList { "A 1", "A1" } << "A " << 0;
         QTest::newRow("Chinese text") << QStringList { "乙1", "甲2", "甲1" } << "甲" << 2;
-        QTest::newRow("duplicates: first in browsing order") << QStringList { "B", "A", "A" } << "A" << 1;
+        QTest::newRow("duplicates: first in browsing order")
+            << QStringList { "B", "A", "A" } << "A" << 1;
     }
     void locateByPrefixInKeyOrder()
     {
@@ -321,7 +360,8 @@ private slots:
 
     void locateThenNextGoesOnInBrowsingOrder()
     {
-        addEmployees({ QStringLiteral("B01"), QStringLiteral("A02"), QStringLiteral("A01"), QStringLiteral("C01") });
+        addEmployees({ QStringLiteral("B01"), QStringLiteral("A02"), QStringLiteral("A01"),
+            QStringLiteral("C01") });
         table->open();
         QVERIFY(table->locate(QStringLiteral("u_number"), QStringLiteral("A")));
         moveRecord(*table, RecordMove::Next);
@@ -332,30 +372,37 @@ private slots:
     {
         addEmployees({ QStringLiteral("A1"), QStringLiteral("B1") });
         table->open();
-        QVERIFY(table->locate(QStringLiteral("u_number"), QStringLiteral("B"))); // builds the search order
+        QVERIFY(table->locate(
+            QStringLiteral("u_number"), QStringLiteral("B"))); // builds the search order
         table->append();
         table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("Z9"));
         table->post();
         table->first();
         table->edit();
         table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("Y1"));
-        QVERIFY(table->locate(QStringLiteral("u_number"), QStringLiteral("Z"))); // settles the edit first
+        QVERIFY(table->locate(
+            QStringLiteral("u_number"), QStringLiteral("Z"))); // settles the edit first
         QCOMPARE(current(), QStringLiteral("Z9"));
         QVERIFY(table->locate(QStringLiteral("u_number"), QStringLiteral("Y")));
         QCOMPARE(table->recNo(), 0);
         QVERIFY(!table->locate(QStringLiteral("u_number"), QStringLiteral("A")));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_number = 'Y1'")).toInt(), 1);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_number = 'Y1'")).toInt(),
+            1);
     }
 
     void indexFieldsOrderTheRows()
     {
-        addEmployees({ QStringLiteral("B"), QStringLiteral("<null>"), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("") });
+        addEmployees({ QStringLiteral("B"), QStringLiteral("<null>"), QStringLiteral("a"),
+            QStringLiteral("A"), QStringLiteral("") });
         table = fixture::employeeTable(QStringLiteral("u_number"));
         table->open();
         QStringList seen;
         for (int i = 0; i < table->recordCount(); ++i) {
             table->moveTo(i);
-            seen << (table->fieldByName(QStringLiteral("u_number")).isNull() ? QStringLiteral("<null>") : current());
+            seen << (table->fieldByName(QStringLiteral("u_number")).isNull()
+                    ? QStringLiteral("<null>")
+                    : current());
         }
         QCOMPARE(seen, (QStringList { "<null>", "", "A", "B", "a" }));
         // A saved row takes its place in the order, and stays the current record.
@@ -369,7 +416,8 @@ private slots:
 
     void valuesAreKeptAsTheKindsSay()
     {
-        db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_indate, u_add1) VALUES ('1', '2003-03-28T08:30:00', 2.5)"));
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_indate, u_add1) VALUES ('1', "
+                                "'2003-03-28T08:30:00', 2.5)"));
         table->open();
         QCOMPARE(table->fieldByName(QStringLiteral("u_indate")).value().toDateTime(),
             QDateTime(QDate(2003, 3, 28), QTime(8, 30)));
@@ -377,12 +425,16 @@ private slots:
         QCOMPARE(table->fieldByName(QStringLiteral("u_add2")).asFloat(), 0.0);
         QVERIFY(table->fieldByName(QStringLiteral("u_add2")).isNull());
         table->edit();
-        table->fieldByName(QStringLiteral("u_indate")).setValue(QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
-        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("一二三四五六七八九十壹貳"));
+        table->fieldByName(QStringLiteral("u_indate"))
+            .setValue(QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
+        table->fieldByName(QStringLiteral("u_name"))
+            .setValue(QStringLiteral("一二三四五六七八九十壹貳"));
         table->post();
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_indate FROM t_user")).toString(), QStringLiteral("2024-01-31 00:00:00"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_indate FROM t_user")).toString(),
+            QStringLiteral("2024-01-31 00:00:00"));
         // Wide text set in code is cut to the declared size in characters.
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(), QStringLiteral("一二三四五六七八九十"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(),
+            QStringLiteral("一二三四五六七八九十"));
     }
 
     void typedTextThatDoesNotConvertKeepsTheValue()
@@ -395,7 +447,8 @@ private slots:
             QStringLiteral("'1.2.3' is not a valid floating point value for field 'u_add2'"));
         QCOMPARE(add2.asFloat(), 3.0);
         QVERIFY(!table->isModified());
-        QCOMPARE(failure([&] { add2.setAsFloat(qInf()); }), QStringLiteral("Floating point overflow"));
+        QCOMPARE(
+            failure([&] { add2.setAsFloat(qInf()); }), QStringLiteral("Floating point overflow"));
     }
 
     void canModify_data()
@@ -424,7 +477,8 @@ private slots:
         table->edit();
         table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("B"));
         table->close();
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_number FROM t_user")).toString(), QStringLiteral("A"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_number FROM t_user")).toString(),
+            QStringLiteral("A"));
         QVERIFY(table->fieldByName(QStringLiteral("u_number")).isNull());
     }
 
@@ -433,13 +487,16 @@ private slots:
         addEmployees({ QStringLiteral("A") });
         table->open();
         QString typed = QStringLiteral("typed");
-        table->addUpdateRecordHook([&] { table->fieldByName(QStringLiteral("u_name")).setValue(typed); });
+        table->addUpdateRecordHook(
+            [&] { table->fieldByName(QStringLiteral("u_name")).setValue(typed); });
         table->edit();
         table->next(); // settling takes in the text and, a field being set, saves the row
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(), QStringLiteral("typed"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(),
+            QStringLiteral("typed"));
 
         typed = QStringLiteral("1.2.3");
-        table->addUpdateRecordHook([&] { table->fieldByName(QStringLiteral("u_add1")).setText(typed); });
+        table->addUpdateRecordHook(
+            [&] { table->fieldByName(QStringLiteral("u_add1")).setText(typed); });
         table->edit();
         QVERIFY(!failure([&] { table->post(); }).isEmpty());
         QCOMPARE(table->state(), DatasetState::Edit);

@@ -29,13 +29,18 @@ private:
         auto km = def("m_km", FieldKind::Float);
         km.calculated = true;
         return { def("m_date", FieldKind::DateTime), def("m_number", FieldKind::WideText, 10),
-            def("m_u1", FieldKind::Float), def("m_du1", FieldKind::Float), km, def("m_sn", FieldKind::WideText, 9) };
+            def("m_u1", FieldKind::Float), def("m_du1", FieldKind::Float), km,
+            def("m_sn", FieldKind::WideText, 9) };
     }
 
-    void addEmployee(const QVariant& number) { db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES (?)"), { number }); }
+    void addEmployee(const QVariant& number)
+    {
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES (?)"), { number });
+    }
     void addSalary(const QString& sn, const QVariant& number)
     {
-        db->exec(QStringLiteral("INSERT INTO m_money (m_sn, m_number, m_u1) VALUES (?, ?, 100)"), { sn, number });
+        db->exec(QStringLiteral("INSERT INTO m_money (m_sn, m_number, m_u1) VALUES (?, ?, 100)"),
+            { sn, number });
     }
     // Salary rows in the order the salary table stores them: the tests' rows and employees.
     void standardRows(bool withoutNumber = true)
@@ -76,16 +81,23 @@ private:
             QVERIFY(ds.fieldByName(QStringLiteral("m_km")).isNull()); // emptied before each run
             numbersSeenByCalc << ds.fieldByName(QStringLiteral("m_number")).displayText();
             Field& km = ds.fieldByName(QStringLiteral("m_km"));
-            km.setAsFloat(ds.fieldByName(QStringLiteral("m_u1")).asFloat() - ds.fieldByName(QStringLiteral("m_du1")).asFloat());
+            km.setAsFloat(ds.fieldByName(QStringLiteral("m_u1")).asFloat()
+                - ds.fieldByName(QStringLiteral("m_du1")).asFloat());
         };
     }
     QString sn() { return salaries->fieldByName(QStringLiteral("m_sn")).displayText(); }
-    QString employeeNumber() { return employees->fieldByName(QStringLiteral("u_number")).displayText(); }
+    QString employeeNumber()
+    {
+        return employees->fieldByName(QStringLiteral("u_number")).displayText();
+    }
     QStringList shownSalaries()
     {
         QStringList result;
         for (int i = 0; i < salaries->recordCount(); ++i)
-            result << salaries->recordValuesAt(i)[size_t(salaries->fieldByName(QStringLiteral("m_sn")).index())].toString();
+            result << salaries
+                          ->recordValuesAt(
+                              i)[size_t(salaries->fieldByName(QStringLiteral("m_sn")).index())]
+                          .toString();
         return result;
     }
 
@@ -177,17 +189,20 @@ private slots:
         };
         salaries->insert();
         QCOMPARE(salaries->state(), DatasetState::Insert);
-        QCOMPARE(salaries->fieldByName(QStringLiteral("m_number")).displayText(), QStringLiteral("1"));
+        QCOMPARE(
+            salaries->fieldByName(QStringLiteral("m_number")).displayText(), QStringLiteral("1"));
         QVERIFY(!salaries->isModified());
         salaries->next(); // untouched: dropped
         QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM m_money")).toInt(), 4);
 
         salaries->insert();
         salaries->post(); // written with the number alone
-        const auto rows = db->rows(QStringLiteral("SELECT m_number, m_sn, m_u1 FROM m_money WHERE rowid = (SELECT max(rowid) FROM m_money)"));
+        const auto rows = db->rows(QStringLiteral("SELECT m_number, m_sn, m_u1 FROM m_money WHERE "
+                                                  "rowid = (SELECT max(rowid) FROM m_money)"));
         QCOMPARE(rows[0], (QVariantList { QStringLiteral("1"), QVariant(), QVariant() }));
         QCOMPARE(salaries->recordCount(), 3);
-        QCOMPARE(salaries->fieldByName(QStringLiteral("m_number")).displayText(), QStringLiteral("1"));
+        QCOMPARE(
+            salaries->fieldByName(QStringLiteral("m_number")).displayText(), QStringLiteral("1"));
     }
 
     void editOnAnEmptyListStartsARecordForTheEmployee()
@@ -201,15 +216,18 @@ private slots:
         QCOMPARE(salaries->state(), DatasetState::Insert);
         salaries->fieldByName(QStringLiteral("m_u1")).setText(QStringLiteral("12"));
         employees->next(); // settles the detail: saved with what was typed
-        QCOMPARE(db->rows(QStringLiteral("SELECT m_number, m_u1 FROM m_money"))[0], (QVariantList { QStringLiteral("7"), 12.0 }));
+        QCOMPARE(db->rows(QStringLiteral("SELECT m_number, m_u1 FROM m_money"))[0],
+            (QVariantList { QStringLiteral("7"), 12.0 }));
     }
 
     void detailSettlesBeforeMaster()
     {
         standardRows();
         db->exec(QStringLiteral("CREATE TABLE log (what TEXT)"));
-        db->exec(QStringLiteral("CREATE TRIGGER lm AFTER UPDATE ON m_money BEGIN INSERT INTO log VALUES ('salary'); END"));
-        db->exec(QStringLiteral("CREATE TRIGGER lu AFTER UPDATE ON t_user BEGIN INSERT INTO log VALUES ('employee'); END"));
+        db->exec(QStringLiteral("CREATE TRIGGER lm AFTER UPDATE ON m_money BEGIN INSERT INTO log "
+                                "VALUES ('salary'); END"));
+        db->exec(QStringLiteral("CREATE TRIGGER lu AFTER UPDATE ON t_user BEGIN INSERT INTO log "
+                                "VALUES ('employee'); END"));
         makeTables();
         openTables();
         salaries->edit();
@@ -220,13 +238,16 @@ private slots:
         QCOMPARE(db->rows(QStringLiteral("SELECT what FROM log ORDER BY rowid")),
             (QList<QVariantList> { { QStringLiteral("salary") }, { QStringLiteral("employee") } }));
         QCOMPARE(shownSalaries(), QStringList { "S21" });
-        QCOMPARE(db->scalar(QStringLiteral("SELECT m_u1 FROM m_money WHERE m_sn = 'S11'")).toDouble(), 250.0);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT m_u1 FROM m_money WHERE m_sn = 'S11'")).toDouble(),
+            250.0);
     }
 
     void aRefusedDetailSaveStopsTheEmployeeMove()
     {
         standardRows();
-        db->exec(QStringLiteral("CREATE TRIGGER no BEFORE UPDATE ON m_money BEGIN SELECT RAISE(ABORT, 'salary refused'); END"));
+        db->exec(QStringLiteral("CREATE TRIGGER no BEFORE UPDATE ON m_money BEGIN SELECT "
+                                "RAISE(ABORT, 'salary refused'); END"));
         makeTables();
         openTables();
         salaries->edit();
@@ -234,7 +255,8 @@ private slots:
         QCOMPARE(failure([&] { employees->next(); }), QStringLiteral("salary refused"));
         QCOMPARE(employees->recNo(), 0);
         QCOMPARE(salaries->state(), DatasetState::Edit);
-        QCOMPARE(salaries->fieldByName(QStringLiteral("m_u1")).displayText(), QStringLiteral("250"));
+        QCOMPARE(
+            salaries->fieldByName(QStringLiteral("m_u1")).displayText(), QStringLiteral("250"));
     }
 
     void changingTheEmployeeNumberSwitchesBeforeThePost()
@@ -248,9 +270,13 @@ private slots:
         employees->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("2"));
         QCOMPARE(shownSalaries(), QStringList { "S21" });
         QCOMPARE(employees->state(), DatasetState::Edit);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_number = '1'")).toInt(), 1);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_number = '1'")).toInt(),
+            1);
         // The pending salary change went out under the old number first.
-        QCOMPARE(db->scalar(QStringLiteral("SELECT m_u1 FROM m_money WHERE m_sn = 'S11'")).toDouble(), 5.0);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT m_u1 FROM m_money WHERE m_sn = 'S11'")).toDouble(),
+            5.0);
     }
 
     void salaryNumberSearchOverAllRecords_data()
@@ -305,7 +331,9 @@ private slots:
         salaries->open();
         employees->open();
         QVERIFY(calcRuns >= 2); // the first salary row at open, and again for the first employee
-        salaries->onNewRecord = [](Dataset& ds) { ds.fieldByName(QStringLiteral("m_number")).setText(QStringLiteral("1")); };
+        salaries->onNewRecord = [](Dataset& ds) {
+            ds.fieldByName(QStringLiteral("m_number")).setText(QStringLiteral("1"));
+        };
         const bool editing = operation == QLatin1String("set") || operation == QLatin1String("post")
             || operation == QLatin1String("cancel");
         if (editing)
@@ -319,7 +347,10 @@ private slots:
             { "prior", [&] { salaries->prior(); } },
             { "first", [&] { salaries->first(); } },
             { "edit", [&] { salaries->edit(); } },
-            { "set", [&] { salaries->fieldByName(QStringLiteral("m_du1")).setText(QStringLiteral("3")); } },
+            { "set",
+                [&] {
+                    salaries->fieldByName(QStringLiteral("m_du1")).setText(QStringLiteral("3"));
+                } },
             { "post", [&] { salaries->post(); } },
             { "cancel", [&] { salaries->cancel(); } },
             { "delete", [&] { salaries->deleteRecord(); } },
@@ -331,7 +362,8 @@ private slots:
         QCOMPARE(calcRuns, runs);
         if (operation == QLatin1String("insert")) {
             QCOMPARE(numbersSeenByCalc, (QStringList { "1", "1" })); // never before the key is in
-            QCOMPARE(salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("0"));
+            QCOMPARE(
+                salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("0"));
             QVERIFY(!salaries->isModified());
         }
         if (operation == QLatin1String("employee append"))
@@ -343,30 +375,42 @@ private slots:
         standardRows(false);
         makeTables(salaryRecord());
         salaries->onCalcFields = [](Dataset& ds) {
-            applyTotalsRule([&](const char* f) { return ds.fieldByName(QString::fromLatin1(f)).asFloat(); },
-                [&](const char* f, double v) { ds.fieldByName(QString::fromLatin1(f)).setAsFloat(v); });
+            applyTotalsRule(
+                [&](const char* f) { return ds.fieldByName(QString::fromLatin1(f)).asFloat(); },
+                [&](const char* f, double v) {
+                    ds.fieldByName(QString::fromLatin1(f)).setAsFloat(v);
+                });
         };
         openTables();
-        QCOMPARE(salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("100"));
+        QCOMPARE(
+            salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("100"));
         salaries->edit();
         salaries->fieldByName(QStringLiteral("m_u2")).setText(QStringLiteral("12.5"));
         salaries->fieldByName(QStringLiteral("m_du1")).setText(QStringLiteral("100.25"));
-        QCOMPARE(salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("12.25"));
-        QCOMPARE(salaries->fieldByName(QStringLiteral("m_in")).displayText(), QStringLiteral("112.5"));
+        QCOMPARE(
+            salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("12.25"));
+        QCOMPARE(
+            salaries->fieldByName(QStringLiteral("m_in")).displayText(), QStringLiteral("112.5"));
         salaries->post();
-        QCOMPARE(salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("12.25"));
+        QCOMPARE(
+            salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("12.25"));
         // Nothing of the totals is written.
-        QCOMPARE(db->scalar(QStringLiteral("SELECT m_du1 FROM m_money WHERE m_sn = 'S11'")).toDouble(), 100.25);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT m_du1 FROM m_money WHERE m_sn = 'S11'")).toDouble(),
+            100.25);
         salaries->insert();
         for (const char* f : { "m_i10", "m_u10", "m_di8", "m_du8", "m_in", "m_um", "m_km" })
-            QCOMPARE(salaries->fieldByName(QString::fromLatin1(f)).displayText(), QStringLiteral("0"));
+            QCOMPARE(
+                salaries->fieldByName(QString::fromLatin1(f)).displayText(), QStringLiteral("0"));
         salaries->cancel();
         employees->append(); // a list without rows: no totals at all
         QVERIFY(salaries->isEmpty());
         QCOMPARE(salaries->fieldByName(QStringLiteral("m_km")).displayText(), QString());
         // A computed field cannot be typed into.
         QVERIFY(!salaries->fieldByName(QStringLiteral("m_km")).canModify());
-        QVERIFY(!failure([&] { salaries->fieldByName(QStringLiteral("m_km")).setAsFloat(1); }).isEmpty());
+        QVERIFY(!failure([&] {
+            salaries->fieldByName(QStringLiteral("m_km")).setAsFloat(1);
+        }).isEmpty());
     }
 
     void rowsOfOtherPositionsGetTheirOwnTotals()
@@ -378,7 +422,8 @@ private slots:
         openTables();
         const int km = salaries->fieldByName(QStringLiteral("m_km")).index();
         QCOMPARE(salaries->recordValuesAt(1)[size_t(km)].toDouble(), 60.0);
-        QCOMPARE(salaries->fieldByName(QStringLiteral("m_km")).asFloat(), 100.0); // current row untouched
+        QCOMPARE(salaries->fieldByName(QStringLiteral("m_km")).asFloat(),
+            100.0); // current row untouched
         QCOMPARE(sn(), QStringLiteral("S11"));
     }
 };

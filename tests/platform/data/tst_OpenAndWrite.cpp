@@ -52,19 +52,26 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("message"); // empty: opens
-        QTest::newRow("missing table") << "" << 0 << "" << "no such table: t_nope";
+        QTest::newRow("missing table") << "" << 0 << ""
+                                       << "no such table: t_nope";
         QTest::newRow("missing column by label") << "u_bogus" << int(FieldKind::Float) << "加班一級"
                                                  << "ADOTable1: Field '加班一級' not found";
         QTest::newRow("missing column by name") << "u_add9" << int(FieldKind::Float) << ""
                                                 << "ADOTable1: Field 'u_add9' not found";
-        QTest::newRow("text declared as number") << "u_name" << int(FieldKind::Float) << ""
-                                                 << "ADOTable1: Type mismatch for field 'u_name', expecting: Float actual: WideString";
-        QTest::newRow("date declared as integer") << "u_indate" << int(FieldKind::Integer) << "到職日期"
-                                                  << "ADOTable1: Type mismatch for field '到職日期', expecting: Integer actual: DateTime";
-        QTest::newRow("number declared as text") << "u_add1" << int(FieldKind::WideText) << ""
-                                                 << "ADOTable1: Type mismatch for field 'u_add1', expecting: WideString actual: Float";
-        QTest::newRow("auto-increment counts as integer") << "u_sn" << int(FieldKind::AutoInc) << "" << "";
-        QTest::newRow("integer over the auto-increment column") << "u_sn" << int(FieldKind::Integer) << "" << "";
+        QTest::newRow("text declared as number")
+            << "u_name" << int(FieldKind::Float) << ""
+            << "ADOTable1: Type mismatch for field 'u_name', expecting: Float actual: WideString";
+        QTest::newRow("date declared as integer")
+            << "u_indate" << int(FieldKind::Integer) << "到職日期"
+            << "ADOTable1: Type mismatch for field '到職日期', expecting: Integer actual: DateTime";
+        QTest::newRow("number declared as text")
+            << "u_add1" << int(FieldKind::WideText) << ""
+            << "ADOTable1: Type mismatch for field 'u_add1', expecting: WideString actual: Float";
+        QTest::newRow("auto-increment counts as integer") << "u_sn" << int(FieldKind::AutoInc) << ""
+                                                          << "";
+        QTest::newRow("integer over the auto-increment column")
+            << "u_sn" << int(FieldKind::Integer) << ""
+            << "";
     }
     void openChecksTheDeclaredFields()
     {
@@ -103,26 +110,31 @@ private slots:
         QCOMPARE(failure([&] { other->open(); }), QStringLiteral("database is locked"));
         db->exec(QStringLiteral("COMMIT"));
         table->post();
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(), QStringLiteral("x"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(),
+            QStringLiteral("x"));
     }
 
     void aSecondSaveOfTheSameRowIsRefused()
     {
-        db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_name, u_indate) VALUES ('1', 'old', '2020-05-01T00:00:00')"));
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_name, u_indate) VALUES ('1', "
+                                "'old', '2020-05-01T00:00:00')"));
         auto first = fixture::employeeTable(QString(), "ADOTable1");
         auto second = fixture::employeeTable(QString(), "ADOTable2");
         first->open();
         second->open();
         first->edit();
         first->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("first"));
-        first->fieldByName(QStringLiteral("u_indate")).setValue(QDateTime(QDate(2021, 1, 1), QTime()));
+        first->fieldByName(QStringLiteral("u_indate"))
+            .setValue(QDateTime(QDate(2021, 1, 1), QTime()));
         second->edit();
         second->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("second"));
         first->post();
         QVERIFY(!failure([&] { second->post(); }).isEmpty());
         QCOMPARE(second->state(), DatasetState::Edit);
-        QCOMPARE(second->fieldByName(QStringLiteral("u_name")).displayText(), QStringLiteral("second"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(), QStringLiteral("first"));
+        QCOMPARE(
+            second->fieldByName(QStringLiteral("u_name")).displayText(), QStringLiteral("second"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(),
+            QStringLiteral("first"));
         // A column nobody else changed saves; the date written in another spelling still matches.
         second->cancel();
         second->edit();
@@ -131,7 +143,8 @@ private slots:
         QCOMPARE(db->rows(QStringLiteral("SELECT u_number, u_name FROM t_user"))[0],
             (QVariantList { QStringLiteral("2"), QStringLiteral("first") }));
         first->edit();
-        first->fieldByName(QStringLiteral("u_indate")).setValue(QDateTime(QDate(2022, 2, 2), QTime()));
+        first->fieldByName(QStringLiteral("u_indate"))
+            .setValue(QDateTime(QDate(2022, 2, 2), QTime()));
         first->post();
     }
 
@@ -152,8 +165,9 @@ private slots:
 
     void aWriteTheDatabaseRefusesKeepsTheRecord()
     {
-        db->exec(QStringLiteral("CREATE TRIGGER no BEFORE INSERT ON t_user WHEN NEW.u_number IS NULL "
-                                "BEGIN SELECT RAISE(ABORT, 'number required'); END"));
+        db->exec(
+            QStringLiteral("CREATE TRIGGER no BEFORE INSERT ON t_user WHEN NEW.u_number IS NULL "
+                           "BEGIN SELECT RAISE(ABORT, 'number required'); END"));
         auto table = fixture::employeeTable();
         table->open();
         table->append();
@@ -161,7 +175,8 @@ private slots:
         QCOMPARE(failure([&] { table->post(); }), QStringLiteral("number required"));
         QCOMPARE(table->state(), DatasetState::Insert);
         QCOMPARE(table->fieldByName(QStringLiteral("u_name")).displayText(), QStringLiteral("Lee"));
-        QCOMPARE(failure([&] { table->first(); }), QStringLiteral("number required")); // the move does not happen
+        QCOMPARE(failure([&] { table->first(); }),
+            QStringLiteral("number required")); // the move does not happen
         table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("9"));
         table->post();
         QCOMPARE(db->rows(QStringLiteral("SELECT u_name, u_number FROM t_user"))[0],
@@ -182,11 +197,13 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, rows);
         db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_name) VALUES ('7', '林')"));
-        db->exec(QStringLiteral("INSERT INTO m_money (m_sn, m_number, m_u1) VALUES ('S1', '7', 5), ('S2', '7', 6)"));
+        db->exec(QStringLiteral(
+            "INSERT INTO m_money (m_sn, m_number, m_u1) VALUES ('S1', '7', 5), ('S2', '7', 6)"));
         auto q = query({ QStringLiteral("SELECT u_name") });
         q->close();
         q->clearSql();
-        q->addSqlLine(QStringLiteral("SELECT * FROM t_user INNER JOIN m_money ON t_user.u_number = m_money.m_number  WHERE m_money.m_sn=:usersn"));
+        q->addSqlLine(QStringLiteral("SELECT * FROM t_user INNER JOIN m_money ON t_user.u_number = "
+                                     "m_money.m_number  WHERE m_money.m_sn=:usersn"));
         QCOMPARE(q->parameters().size(), size_t(1));
         q->paramByName(QStringLiteral("usersn")).value = value;
         q->open();
@@ -202,13 +219,17 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("parameters");
-        QTest::newRow("stored text, no markers") << "SELECT * FROM m_money WHERE m_sn=\"1\";" << QStringList {};
-        QTest::newRow("one marker") << "SELECT * FROM m_money WHERE m_sn=:usersn" << QStringList { "usersn" };
-        QTest::newRow("marker inside quotes ignored") << "SELECT ':no' AS a, m_sn FROM m_money WHERE m_sn = :sn"
-                                                      << QStringList { "sn" };
-        QTest::newRow("a name used twice is one parameter") << "SELECT * FROM m_money WHERE m_sn = :a OR m_number = :a OR m_note = :b"
-                                                            << QStringList { "a", "b" };
-        QTest::newRow("comment ignored") << "SELECT * FROM m_money -- :x\nWHERE m_sn = :y" << QStringList { "y" };
+        QTest::newRow("stored text, no markers")
+            << "SELECT * FROM m_money WHERE m_sn=\"1\";" << QStringList {};
+        QTest::newRow("one marker")
+            << "SELECT * FROM m_money WHERE m_sn=:usersn" << QStringList { "usersn" };
+        QTest::newRow("marker inside quotes ignored")
+            << "SELECT ':no' AS a, m_sn FROM m_money WHERE m_sn = :sn" << QStringList { "sn" };
+        QTest::newRow("a name used twice is one parameter")
+            << "SELECT * FROM m_money WHERE m_sn = :a OR m_number = :a OR m_note = :b"
+            << QStringList { "a", "b" };
+        QTest::newRow("comment ignored")
+            << "SELECT * FROM m_money -- :x\nWHERE m_sn = :y" << QStringList { "y" };
     }
     void replacingTheTextRebuildsTheParameters()
     {
@@ -229,13 +250,15 @@ private slots:
 
     void aQueryWithoutDeclaredFieldsTakesTheDatabasesColumns()
     {
-        db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_indate, u_add1) VALUES ('1', '2001-02-03 04:05:06', 1.25)"));
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number, u_indate, u_add1) VALUES ('1', "
+                                "'2001-02-03 04:05:06', 1.25)"));
         auto q = query({ QStringLiteral("SELECT * FROM t_user") });
         q->open();
         QCOMPARE(q->fieldCount(), 10);
         QCOMPARE(q->fieldByName(QStringLiteral("u_name")).kind(), FieldKind::WideText);
         QCOMPARE(q->fieldByName(QStringLiteral("u_name")).size(), 10);
-        QCOMPARE(q->fieldByName(QStringLiteral("u_indate")).value().toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        QCOMPARE(q->fieldByName(QStringLiteral("u_indate")).value().toDateTime(),
+            QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
         QCOMPARE(q->fieldByName(QStringLiteral("u_add1")).asFloat(), 1.25);
         QCOMPARE(q->fieldByName(QStringLiteral("u_sn")).kind(), FieldKind::Integer);
         // A query reads; it does not write.
