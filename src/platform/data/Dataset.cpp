@@ -752,7 +752,7 @@ std::vector<QVariant> Dataset::recordValuesAt(int position)
     checkActive();
     if (position < 0 || position >= recordCount())
         return {};
-    if (m_state != DatasetState::Browse && position == m_pos)
+    if (m_state == DatasetState::Edit && position == m_pos) // the record being edited
         return m_buffer;
     const int savedPos = m_pos;
     std::vector<QVariant> saved = m_buffer;
