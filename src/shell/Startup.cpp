@@ -62,9 +62,8 @@ int runPelmora()
     std::unique_ptr<platform::forms::TerminationWatcher> watcher;
     try {
         watcher = std::make_unique<platform::forms::TerminationWatcher>();
-        QObject::connect(watcher.get(),
-            &platform::forms::TerminationWatcher::terminationRequested, &application,
-            [&application] {
+        QObject::connect(watcher.get(), &platform::forms::TerminationWatcher::terminationRequested,
+            &application, [&application] {
                 if (tMain)
                     tMain->Close();
                 else

@@ -151,12 +151,11 @@ void StartupTest::formsAreCreatedInOrderAndDestroyedInReverse()
         }
         QCOMPARE(created,
             QStringList({ "TtMain", "TTUser", "TTQel", "Tqeluser1", "TTDate", "TRepost1" }));
-        QCOMPARE(application.forms(),
-            QList<Form*>({ tMain, TUser, TQel, qeluser1, TDate, Repost1 }));
+        QCOMPARE(
+            application.forms(), QList<Form*>({ tMain, TUser, TQel, qeluser1, TDate, Repost1 }));
         QCOMPARE(application.mainForm(), tMain);
     }
-    QCOMPARE(destroyed,
-        QStringList({ "Repost1", "TDate", "qeluser1", "TQel", "TUser", "tMain" }));
+    QCOMPARE(destroyed, QStringList({ "Repost1", "TDate", "qeluser1", "TQel", "TUser", "tMain" }));
 }
 
 void StartupTest::formsOpenAtTheirStoredPlaces_data()
@@ -409,10 +408,10 @@ void StartupTest::aFormThatCannotBeCreatedEndsWithExitCode1_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("missing") << "TTQEL" << QByteArray() << "Layout TTQEL not found";
-    QTest::newRow("not JSON") << "TTQEL" << QByteArray("{\"class\": \"TTQel\",") << "Layout TTQEL is malformed";
+    QTest::newRow("not JSON") << "TTQEL" << QByteArray("{\"class\": \"TTQel\",")
+                              << "Layout TTQEL is malformed";
     QTest::newRow("unknown handler")
-        << "TTUSER"
-        << QByteArray(R"({"class": "TTUser", "components": [
+        << "TTUSER" << QByteArray(R"({"class": "TTUser", "components": [
                {"name": "Button7", "kind": "Button", "events": {"onClick": "Button7Click"}}]})")
         << "Button7: handler Button7Click not found in TTUser";
     QTest::newRow("first form") << "TTMAIN" << QByteArray() << "Layout TTMAIN not found";

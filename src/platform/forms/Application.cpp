@@ -9,7 +9,7 @@
 namespace platform::forms {
 
 namespace {
-    Application* g_current = nullptr;
+Application* g_current = nullptr;
 }
 
 Application::Application(QObject* parent)

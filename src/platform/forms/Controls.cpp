@@ -7,11 +7,11 @@
 namespace platform::forms {
 
 namespace {
-    bool moveFocus(QWidget* from, bool forward)
-    {
-        auto* form = qobject_cast<Form*>(from->window());
-        return form && form->selectNext(from, forward);
-    }
+bool moveFocus(QWidget* from, bool forward)
+{
+    auto* form = qobject_cast<Form*>(from->window());
+    return form && form->selectNext(from, forward);
+}
 }
 
 Button::Button(QWidget* parent)

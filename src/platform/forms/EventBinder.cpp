@@ -8,23 +8,23 @@
 namespace platform::forms {
 
 namespace {
-    QString eventSignalName(const QString& eventKey)
-    {
-        if (eventKey.size() > 2 && eventKey.startsWith(QLatin1String("on")))
-            return eventKey.mid(2);
-        return QString();
-    }
+QString eventSignalName(const QString& eventKey)
+{
+    if (eventKey.size() > 2 && eventKey.startsWith(QLatin1String("on")))
+        return eventKey.mid(2);
+    return QString();
+}
 
-    QMetaMethod findSignal(const QObject* component, const QString& name)
-    {
-        const QMetaObject* meta = component->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() == QMetaMethod::Signal && method.name() == name.toLatin1())
-                return method;
-        }
-        return QMetaMethod();
+QMetaMethod findSignal(const QObject* component, const QString& name)
+{
+    const QMetaObject* meta = component->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name() == name.toLatin1())
+            return method;
     }
+    return QMetaMethod();
+}
 }
 
 EventBinder::EventBinder(QObject* handlers)
@@ -43,8 +43,7 @@ QMetaMethod EventBinder::findHandler(const QString& name, const QString& owner) 
     const QByteArray wanted = name.toLatin1();
     for (int i = qtBase ? qtBase->methodCount() : 0; i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
-        if ((method.methodType() == QMetaMethod::Slot
-                || method.methodType() == QMetaMethod::Method)
+        if ((method.methodType() == QMetaMethod::Slot || method.methodType() == QMetaMethod::Method)
             && method.name() == wanted)
             return method;
     }
@@ -56,11 +55,12 @@ void EventBinder::bind(QObject* component, const QString& eventKey, const QStrin
 {
     const QString owner = component->objectName();
     const QString signalName = eventSignalName(eventKey);
-    const QMetaMethod signal = signalName.isEmpty() ? QMetaMethod() : findSignal(component, signalName);
+    const QMetaMethod signal
+        = signalName.isEmpty() ? QMetaMethod() : findSignal(component, signalName);
     if (!signal.isValid())
-        throw Error(QStringLiteral("%1: event %2 not found in %3")
-                        .arg(owner, eventKey,
-                            QString::fromLatin1(component->metaObject()->className())));
+        throw Error(
+            QStringLiteral("%1: event %2 not found in %3")
+                .arg(owner, eventKey, QString::fromLatin1(component->metaObject()->className())));
     const QMetaMethod handler = findHandler(handlerName, owner);
 
     bool matches = handler.parameterCount() == signal.parameterCount() + 1
@@ -68,9 +68,9 @@ void EventBinder::bind(QObject* component, const QString& eventKey, const QStrin
     for (int i = 0; matches && i < signal.parameterCount(); ++i)
         matches = handler.parameterTypes().at(i + 1) == signal.parameterTypes().at(i);
     if (!matches)
-        throw Error(QStringLiteral("%1: handler %2 does not take the arguments of %3 (%4)")
-                        .arg(owner, handlerName, eventKey,
-                            QString::fromLatin1(signal.methodSignature())));
+        throw Error(
+            QStringLiteral("%1: handler %2 does not take the arguments of %3 (%4)")
+                .arg(owner, handlerName, eventKey, QString::fromLatin1(signal.methodSignature())));
 
     const int slot = QObject::staticMetaObject.methodCount() + int(m_bindings.size());
     m_bindings.append({ component, signal, handler });
@@ -86,8 +86,8 @@ void EventBinder::invoke(const QString& handlerName, QObject* sender)
                         .arg(m_handlers->objectName(), handlerName));
     void* arguments[] = { nullptr, &sender };
     runGuarded([&] {
-        QMetaObject::metacall(m_handlers, QMetaObject::InvokeMetaMethod, handler.methodIndex(),
-            arguments);
+        QMetaObject::metacall(
+            m_handlers, QMetaObject::InvokeMetaMethod, handler.methodIndex(), arguments);
     });
 }
 

@@ -2,9 +2,11 @@
 
 #include "platform/Error.h"
 #include "platform/forms/ComponentRegistry.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/EventBinder.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Guard.h"
+#include "platform/forms/Image.h"
 #include "platform/forms/LayoutValues.h"
 #include "platform/forms/TabOrder.h"
 
@@ -21,23 +23,27 @@
 namespace platform::forms {
 
 namespace {
-    QString g_directory = QStringLiteral(":/resources");
-    int g_dpi = 0;
+QString g_directory = QStringLiteral(":/resources");
+int g_dpi = 0;
 
-    constexpr int kDesignDpi = 96;
-    constexpr int kDefaultTextHeight = 13;
+constexpr int kDesignDpi = 96;
+constexpr int kDefaultTextHeight = 13;
 
-    int scaled(double value, double scale)
-    {
-        return int(std::lround(value * scale));
-    }
+int scaled(double value, double scale)
+{
+    return int(std::lround(value * scale));
+}
 
-    QString describe(const QObject* object)
-    {
-        return object->objectName().isEmpty()
-            ? QString::fromLatin1(object->metaObject()->className())
-            : object->objectName();
-    }
+bool isGraphicControl(const QObject* object)
+{
+    return qobject_cast<const Label*>(object) || qobject_cast<const Image*>(object);
+}
+
+QString describe(const QObject* object)
+{
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
 }
 
 LayoutLoader::LayoutLoader() = default;
@@ -109,6 +115,12 @@ void LayoutLoader::load(Form* form, const QByteArray& json, const QString& name)
     // 2. Every component, in layout order.
     createComponents(form, root.value(QLatin1String("components")));
 
+    // Labels and pictures have no window of their own: every other control lies in front of
+    // them, whatever the layout order; among themselves they keep it.
+    for (auto it = m_components.crbegin(); it != m_components.crend(); ++it)
+        if (isGraphicControl(*it))
+            static_cast<QWidget*>(*it)->lower();
+
     // 3. Events, once every handler's component exists.
     auto* binder = new EventBinder(form);
     for (int i = 0; i < m_components.size(); ++i) {
@@ -126,9 +138,7 @@ void LayoutLoader::load(Form* form, const QByteArray& json, const QString& name)
         const QMetaObject* meta = component->metaObject();
         if (meta->indexOfMethod("loaded()") < 0)
             continue;
-        runGuarded([&] {
-            QMetaObject::invokeMethod(component, "loaded", Qt::DirectConnection);
-        });
+        runGuarded([&] { QMetaObject::invokeMethod(component, "loaded", Qt::DirectConnection); });
     }
 
     // 5. The form-create event.
@@ -141,8 +151,7 @@ void LayoutLoader::applyFormSettings(Form* form, const QJsonObject& settings)
     // The scale depends on settings that may come in any order: read those first.
     if (settings.contains(QLatin1String("Scaled")))
         form->setScaled(settings.value(QLatin1String("Scaled")).toBool(true));
-    const int designHeight
-        = settings.value(QLatin1String("TextHeight")).toInt(kDefaultTextHeight);
+    const int designHeight = settings.value(QLatin1String("TextHeight")).toInt(kDefaultTextHeight);
     if (designHeight <= 0)
         throw Error(QStringLiteral("%1: invalid TextHeight").arg(describe(form)));
     m_scale = 1.0;
@@ -200,8 +209,8 @@ void LayoutLoader::createComponents(QObject* container, const QJsonValue& compon
             auto* parent = qobject_cast<QWidget*>(container);
             if (!parent) {
                 delete component;
-                throw Error(name, QStringLiteral("a control cannot be placed on %1")
-                                      .arg(describe(container)));
+                throw Error(name,
+                    QStringLiteral("a control cannot be placed on %1").arg(describe(container)));
             }
             widget->setParent(parent);
         } else {
@@ -320,7 +329,8 @@ void LayoutLoader::bindField(QObject* component)
     if (!(field.metaType().flags() & QMetaType::PointerToQObject) || !expected
         || !component->metaObject()->inherits(expected))
         throw Error(QString::fromLatin1(name),
-            QStringLiteral("the form declares it as %1").arg(QString::fromLatin1(field.typeName())));
+            QStringLiteral("the form declares it as %1")
+                .arg(QString::fromLatin1(field.typeName())));
     QVariant pointer(field.metaType(), &component);
     field.write(m_form, pointer);
 }

@@ -98,9 +98,7 @@ QFont layoutFont(const QJsonValue& value, double scale)
 
 QVariant layoutValue(const QJsonValue& value, QMetaType type, double scale, const QString& where)
 {
-    auto wrong = [&] {
-        return Error(QStringLiteral("Invalid value for %1").arg(where));
-    };
+    auto wrong = [&] { return Error(QStringLiteral("Invalid value for %1").arg(where)); };
     switch (type.id()) {
     case QMetaType::QString:
         if (value.isArray()) {
@@ -164,8 +162,8 @@ QVariant layoutValue(const QJsonValue& value, QMetaType type, double scale, cons
         // Binary settings are stored base64-encoded.
         if (!value.isString())
             throw wrong();
-        auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
-            QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded = QByteArray::fromBase64Encoding(
+            value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw wrong();
         return *decoded;

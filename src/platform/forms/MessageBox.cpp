@@ -10,14 +10,14 @@
 namespace platform::forms {
 
 namespace {
-    BoxRecorder* g_recorder = nullptr;
+BoxRecorder* g_recorder = nullptr;
 
-    QString caption()
-    {
-        if (Application* app = Application::current())
-            return app->title();
-        return QGuiApplication::applicationName();
-    }
+QString caption()
+{
+    if (Application* app = Application::current())
+        return app->title();
+    return QGuiApplication::applicationName();
+}
 }
 
 QString withFullStop(const QString& message)

@@ -8,22 +8,22 @@
 namespace platform::forms {
 
 namespace {
-    void collect(const QWidget* container, QList<QWidget*>& out)
-    {
-        QList<QWidget*> entries;
-        for (QObject* child : container->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (widget && !widget->isWindow() && widget->property(kTabOrderProperty).isValid())
-                entries.append(widget);
-        }
-        std::stable_sort(entries.begin(), entries.end(), [](QWidget* a, QWidget* b) {
-            return a->property(kTabOrderProperty).toInt() < b->property(kTabOrderProperty).toInt();
-        });
-        for (QWidget* widget : entries) {
-            out.append(widget);
-            collect(widget, out);
-        }
+void collect(const QWidget* container, QList<QWidget*>& out)
+{
+    QList<QWidget*> entries;
+    for (QObject* child : container->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow() && widget->property(kTabOrderProperty).isValid())
+            entries.append(widget);
     }
+    std::stable_sort(entries.begin(), entries.end(), [](QWidget* a, QWidget* b) {
+        return a->property(kTabOrderProperty).toInt() < b->property(kTabOrderProperty).toInt();
+    });
+    for (QWidget* widget : entries) {
+        out.append(widget);
+        collect(widget, out);
+    }
+}
 }
 
 QList<QWidget*> tabOrderList(const QWidget* form)
@@ -42,8 +42,8 @@ bool isTabStop(const QWidget* form, const QWidget* control)
         && control->isVisibleTo(form);
 }
 
-QWidget* nextTabStop(const QWidget* form, const QList<QWidget*>& list, const QWidget* from,
-    bool forward)
+QWidget* nextTabStop(
+    const QWidget* form, const QList<QWidget*>& list, const QWidget* from, bool forward)
 {
     const int count = int(list.size());
     if (count == 0)

@@ -23,7 +23,7 @@ bool isTabStop(const QWidget* form, const QWidget* control);
 // The next (or previous) tab stop after `from` in `list`, wrapping at both ends; null when
 // no other entry can take the focus. When `from` is not in the list the search starts
 // before the first entry (forward) or after the last (backward).
-QWidget* nextTabStop(const QWidget* form, const QList<QWidget*>& list, const QWidget* from,
-    bool forward);
+QWidget* nextTabStop(
+    const QWidget* form, const QList<QWidget*>& list, const QWidget* from, bool forward);
 
 } // namespace platform::forms

@@ -15,6 +15,10 @@ public:
     using Form::Form;
 public slots:
     void CloseClick(QObject*) { Close(); }
+    void ThrowClick(QObject*)
+    {
+        throw platform::Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    }
 };
 
 class TSecond : public Form {
@@ -23,6 +27,7 @@ public:
     using Form::Form;
 public slots:
     void CloseClick(QObject*) { Close(); }
+    void ThrowClick(QObject*) { }
 };
 
 class TBroken : public Form {
@@ -31,11 +36,13 @@ public:
     using Form::Form;
 };
 
-static const char* const kButtons = R"({"properties": {"Left": 40, "Top": 50, "Width": 300, "Height": 200},
+static const char* const kButtons
+    = R"({"properties": {"Left": 40, "Top": 50, "Width": 300, "Height": 200},
   "components": [
     {"name": "A", "kind": "Button", "properties": {"TabOrder": 0}},
     {"name": "B", "kind": "Button", "properties": {"TabOrder": 1}},
-    {"name": "Quit", "kind": "Button", "properties": {"TabOrder": 2}, "events": {"onClick": "CloseClick"}}]})";
+    {"name": "Quit", "kind": "Button", "properties": {"TabOrder": 2}, "events": {"onClick": "CloseClick"}},
+    {"name": "Fail", "kind": "Button", "properties": {"TabOrder": 3}, "events": {"onClick": "ThrowClick"}}]})";
 
 class FormTest : public QObject {
     Q_OBJECT
@@ -48,6 +55,7 @@ private slots:
     void hideOfAHiddenFormDoesNothing();
     void closingAnotherFormOnlyHidesIt();
     void closingTheMainFormEndsTheLoop();
+    void aThrowingHandlerLeavesTheLoopRunning();
     void formsAreDestroyedNewestFirst();
     void aFormThatCannotBeCreatedClearsItsVariable();
 
@@ -161,12 +169,26 @@ void FormTest::closingTheMainFormEndsTheLoop()
     TSecond* second = nullptr;
     application.createForm(first);
     application.createForm(second);
-    QTimer::singleShot(0, first, [first] {
-        first->findChild<Button*>("Quit")->click();
-    });
+    QTimer::singleShot(0, first, [first] { first->findChild<Button*>("Quit")->click(); });
     // A hung loop would fail here through the test timeout.
     QCOMPARE(application.run(), 0);
     QVERIFY(first->isHidden());
+}
+
+void FormTest::aThrowingHandlerLeavesTheLoopRunning()
+{
+    Application application;
+    application.setTitle(QStringLiteral("Pelmora"));
+    TFirst* first = nullptr;
+    application.createForm(first);
+    BoxRecorder boxes;
+    QTimer::singleShot(0, first, [first] { first->findChild<Button*>("Fail")->click(); });
+    QTimer::singleShot(0, first, [first] { first->findChild<Button*>("Quit")->click(); });
+    QCOMPARE(application.run(), 0);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().first().caption, QStringLiteral("Pelmora"));
+    QCOMPARE(boxes.boxes().first().text,
+        QStringLiteral("Cannot perform this operation on a closed dataset."));
 }
 
 void FormTest::formsAreDestroyedNewestFirst()

@@ -70,6 +70,7 @@ private slots:
     void scalesByTheMeasuredTextHeight();
     void groupBoxChildrenArePlacedRelativeToIt();
     void readsLayoutsFromTheLayoutDirectory();
+    void labelsAndPicturesLieBehindOtherControls();
 };
 
 static QByteArray layout(const QByteArray& components, const QByteArray& formExtra = QByteArray())
@@ -114,7 +115,8 @@ void LayoutLoaderTest::componentsAreMadeThenLoadedThenTheFormIsCreated()
     LayoutLoader().load(&form, json, QStringLiteral("TFIXTURE"));
 
     QCOMPARE(g_log,
-        QStringList({ "set A", "set B", "set C", "loaded A", "loaded B", "loaded C", "FormCreate" }));
+        QStringList(
+            { "set A", "set B", "set C", "loaded A", "loaded B", "loaded C", "FormCreate" }));
     QVERIFY(boxes.boxes().isEmpty());
     // Non-visual components belong to the form even when listed inside a container.
     QCOMPARE(form.findChild<QObject*>("B")->parent(), &form);
@@ -138,8 +140,7 @@ void LayoutLoaderTest::aFailingComponentIsReportedAndLoadingGoesOn()
 void LayoutLoaderTest::eventsAreBoundToHandlersByName()
 {
     TFixture form;
-    LayoutLoader().load(&form,
-        layout(R"({"name": "Button1", "kind": "Button",
+    LayoutLoader().load(&form, layout(R"({"name": "Button1", "kind": "Button",
                    "properties": {"Left": 5, "Top": 5, "Width": 75, "Height": 25, "Caption": "Go"},
                    "events": {"onClick": "Button1Click"}})"),
         QStringLiteral("TFIXTURE"));
@@ -182,8 +183,8 @@ void LayoutLoaderTest::malformedLayoutsAreRefused_data()
         << "Button1: event onSwipe not found";
     QTest::newRow("unknown form event")
         << QByteArray(R"({"events": {"onPaint": "FormCreate"}})") << "event onPaint not found";
-    QTest::newRow("unknown kind")
-        << layout(R"({"name": "Grid1", "kind": "Grid"})") << "Grid1: Class Grid not found";
+    QTest::newRow("unknown kind") << layout(R"({"name": "Grid1", "kind": "Grid"})")
+                                  << "Grid1: Class Grid not found";
     QTest::newRow("unknown setting")
         << layout(R"({"name": "Button1", "kind": "Button", "properties": {"Colour": "clRed"}})")
         << "Button1: unknown setting Colour";
@@ -207,11 +208,11 @@ void LayoutLoaderTest::malformedLayoutsAreRefused_data()
     QTest::newRow("field of another type")
         << layout(R"({"name": "Button1", "kind": "Label"})")
         << "Button1: the form declares it as platform::forms::Button*";
-    QTest::newRow("picture that is no JPEG")
-        << layout(R"({"name": "I", "kind": "Image", "properties": {"picture": "bm90IGEganBlZw=="}})")
-        << "I: ";
-    QTest::newRow("layout of another class")
-        << QByteArray(R"({"class": "TtMain"})") << "Layout TFIXTURE is for class TtMain, not TFixture";
+    QTest::newRow("picture that is no JPEG") << layout(
+        R"({"name": "I", "kind": "Image", "properties": {"picture": "bm90IGEganBlZw=="}})")
+                                             << "I: ";
+    QTest::newRow("layout of another class") << QByteArray(R"({"class": "TtMain"})")
+                                             << "Layout TFIXTURE is for class TtMain, not TFixture";
     QTest::newRow("not JSON") << QByteArray("{\"class\": ") << "Layout TFIXTURE is malformed";
     QTest::newRow("not an object") << QByteArray("[1, 2]") << "Layout TFIXTURE is malformed";
 }
@@ -241,11 +242,15 @@ void LayoutLoaderTest::scalesByTheMeasuredTextHeight_data()
     QTest::addColumn<QSize>("formSize");
 
     // Stored: button 10,20 75x25; font 11 px; form 200x100.
-    QTest::newRow("96 dpi: as stored") << 96 << true << QRect(10, 20, 75, 25) << 11 << QSize(200, 100);
-    QTest::newRow("192 dpi: doubled") << 192 << true << QRect(20, 40, 150, 50) << 22 << QSize(400, 200);
+    QTest::newRow("96 dpi: as stored")
+        << 96 << true << QRect(10, 20, 75, 25) << 11 << QSize(200, 100);
+    QTest::newRow("192 dpi: doubled")
+        << 192 << true << QRect(20, 40, 150, 50) << 22 << QSize(400, 200);
     // 13 px text becomes 16 px: everything by 16/13.
-    QTest::newRow("120 dpi: by 16/13") << 120 << true << QRect(12, 25, 92, 31) << 14 << QSize(246, 123);
-    QTest::newRow("not scaled at 192 dpi") << 192 << false << QRect(10, 20, 75, 25) << 11 << QSize(200, 100);
+    QTest::newRow("120 dpi: by 16/13")
+        << 120 << true << QRect(12, 25, 92, 31) << 14 << QSize(246, 123);
+    QTest::newRow("not scaled at 192 dpi")
+        << 192 << false << QRect(10, 20, 75, 25) << 11 << QSize(200, 100);
 }
 
 void LayoutLoaderTest::scalesByTheMeasuredTextHeight()
@@ -277,8 +282,7 @@ void LayoutLoaderTest::scalesByTheMeasuredTextHeight()
 void LayoutLoaderTest::groupBoxChildrenArePlacedRelativeToIt()
 {
     TFixture form;
-    LayoutLoader().load(&form,
-        layout(R"({"name": "GroupBox1", "kind": "GroupBox",
+    LayoutLoader().load(&form, layout(R"({"name": "GroupBox1", "kind": "GroupBox",
                    "properties": {"Left": 50, "Top": 60, "Width": 120, "Height": 80,
                                   "Caption": "員工基本資料", "Color": "clSkyBlue"},
                    "components": [{"name": "Button1", "kind": "Button",
@@ -309,6 +313,22 @@ void LayoutLoaderTest::readsLayoutsFromTheLayoutDirectory()
     QVERIFY(QFile::remove(file.fileName()));
     TFixture another;
     QVERIFY_THROWS_EXCEPTION(platform::Error, LayoutLoader().load(&another));
+}
+
+void LayoutLoaderTest::labelsAndPicturesLieBehindOtherControls()
+{
+    TFixture form;
+    LayoutLoader().load(&form, layout(R"({"name": "Button1", "kind": "Button",
+                   "properties": {"Left": 0, "Top": 0, "Width": 80, "Height": 30}},
+                  {"name": "Label1", "kind": "Label",
+                   "properties": {"Left": 0, "Top": 0, "AutoSize": false, "Width": 100, "Height": 40,
+                                  "Caption": "over the button in layout order"}},
+                  {"name": "Label2", "kind": "Label",
+                   "properties": {"Left": 0, "Top": 0, "AutoSize": false, "Width": 100, "Height": 40}})"),
+        QStringLiteral("TFIXTURE"));
+
+    QCOMPARE(form.childAt(10, 10), form.Button1);
+    QCOMPARE(form.childAt(90, 35)->objectName(), QStringLiteral("Label2"));
 }
 
 QTEST_MAIN(LayoutLoaderTest)

@@ -23,25 +23,43 @@ void MessageBoxTest::fullStopByByteOrder_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
     // Ending after "." in byte order: gets one.
-    QTest::newRow("letter") << "Field 'u_name' not found" << "Field 'u_name' not found.";
-    QTest::newRow("upper letter") << "Closed dataset X" << "Closed dataset X.";
-    QTest::newRow("digit") << "Error 42" << "Error 42.";
-    QTest::newRow("colon") << "ADOTable1:" << "ADOTable1:.";
-    QTest::newRow("question mark") << "Really?" << "Really?.";
-    QTest::newRow("slash") << "a/b/" << "a/b/.";
-    QTest::newRow("double-byte char") << "找不到編號" << "找不到編號.";
-    QTest::newRow("full-width punctuation") << "錯誤。" << "錯誤。.";
+    QTest::newRow("letter") << "Field 'u_name' not found"
+                            << "Field 'u_name' not found.";
+    QTest::newRow("upper letter") << "Closed dataset X"
+                                  << "Closed dataset X.";
+    QTest::newRow("digit") << "Error 42"
+                           << "Error 42.";
+    QTest::newRow("colon") << "ADOTable1:"
+                           << "ADOTable1:.";
+    QTest::newRow("question mark") << "Really?"
+                                   << "Really?.";
+    QTest::newRow("slash") << "a/b/"
+                           << "a/b/.";
+    QTest::newRow("double-byte char") << "找不到編號"
+                                      << "找不到編號.";
+    QTest::newRow("full-width punctuation") << "錯誤。"
+                                            << "錯誤。.";
     // Ending at or before "." in byte order: left alone.
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
-    QTest::newRow("closing parenthesis") << "Failed (disk)" << "Failed (disk)";
-    QTest::newRow("quotation mark") << "Name \"x\"" << "Name \"x\"";
-    QTest::newRow("apostrophe") << "Field 'x'" << "Field 'x'";
-    QTest::newRow("blank") << "Trailing " << "Trailing ";
-    QTest::newRow("comma") << "a," << "a,";
-    QTest::newRow("hyphen") << "a-" << "a-";
-    QTest::newRow("line break") << "two\nlines\n" << "two\nlines\n";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("exclamation mark") << "Stop!"
+                                      << "Stop!";
+    QTest::newRow("closing parenthesis") << "Failed (disk)"
+                                         << "Failed (disk)";
+    QTest::newRow("quotation mark") << "Name \"x\""
+                                    << "Name \"x\"";
+    QTest::newRow("apostrophe") << "Field 'x'"
+                                << "Field 'x'";
+    QTest::newRow("blank") << "Trailing "
+                           << "Trailing ";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("line break") << "two\nlines\n"
+                                << "two\nlines\n";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void MessageBoxTest::fullStopByByteOrder()
@@ -89,7 +107,10 @@ void MessageBoxTest::guardShowsEachExceptionOnce()
 {
     BoxRecorder boxes;
     QVERIFY(runGuarded([] {}));
-    QVERIFY(!runGuarded([] { throw platform::Error(QStringLiteral("ADOTable1"), QStringLiteral("Cannot perform this operation on a closed dataset")); }));
+    QVERIFY(!runGuarded([] {
+        throw platform::Error(QStringLiteral("ADOTable1"),
+            QStringLiteral("Cannot perform this operation on a closed dataset"));
+    }));
     QVERIFY(!runGuarded([] { throw std::runtime_error("plain failure"); }));
     QVERIFY(!runGuarded([] { throw 42; }));
     QCOMPARE(boxes.texts(),

@@ -113,8 +113,8 @@ void TabOrderTest::tabWalksTheStopsAndWraps()
     child("E1")->setFocus();
     QStringList visited;
     for (int i = 0; i < visits.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
-            forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QTest::keyClick(
+            QApplication::focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, visits);
@@ -136,11 +136,16 @@ void TabOrderTest::arrowKeysMoveAmongButtons_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("Right") << int(Qt::Key_Right) << "E1" << "B1";
-    QTest::newRow("Down") << int(Qt::Key_Down) << "B2" << "C1";
-    QTest::newRow("Left") << int(Qt::Key_Left) << "B2" << "B1";
-    QTest::newRow("Up wraps") << int(Qt::Key_Up) << "E1" << "E4";
-    QTest::newRow("Down wraps") << int(Qt::Key_Down) << "E4" << "E1";
+    QTest::newRow("Right") << int(Qt::Key_Right) << "E1"
+                           << "B1";
+    QTest::newRow("Down") << int(Qt::Key_Down) << "B2"
+                          << "C1";
+    QTest::newRow("Left") << int(Qt::Key_Left) << "B2"
+                          << "B1";
+    QTest::newRow("Up wraps") << int(Qt::Key_Up) << "E1"
+                              << "E4";
+    QTest::newRow("Down wraps") << int(Qt::Key_Down) << "E4"
+                                << "E1";
 }
 
 void TabOrderTest::arrowKeysMoveAmongButtons()
