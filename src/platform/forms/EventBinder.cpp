@@ -72,9 +72,15 @@ void EventBinder::bind(QObject* component, const QString& eventKey, const QStrin
             QStringLiteral("%1: handler %2 does not take the arguments of %3 (%4)")
                 .arg(owner, handlerName, eventKey, QString::fromLatin1(signal.methodSignature())));
 
+    // Each binding is a method of this object that its meta-object does not list: Qt calls
+    // qt_metacall with that index and the signal's own argument array, which is what lets
+    // one binder forward any event signature to the handler unchanged.
     const int slot = QObject::staticMetaObject.methodCount() + int(m_bindings.size());
     m_bindings.append({ component, signal, handler });
-    QMetaObject::connect(component, signal.methodIndex(), this, slot, Qt::DirectConnection);
+    if (!QMetaObject::connect(component, signal.methodIndex(), this, slot, Qt::DirectConnection)) {
+        m_bindings.removeLast();
+        throw Error(QStringLiteral("%1: event %2 cannot be bound").arg(owner, eventKey));
+    }
 }
 
 void EventBinder::invoke(const QString& handlerName, QObject* sender)

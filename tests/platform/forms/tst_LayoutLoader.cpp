@@ -36,6 +36,19 @@ private:
     QString m_tag;
 };
 
+// A component whose event passes an argument by reference, as key events do.
+class KeySource : public QObject {
+    Q_OBJECT
+public:
+    char press(char key)
+    {
+        emit KeyPress(key);
+        return key;
+    }
+signals:
+    void KeyPress(char& Key);
+};
+
 class TFixture : public Form {
     Q_OBJECT
     Q_PROPERTY(platform::forms::Button* Button1 MEMBER Button1)
@@ -50,6 +63,12 @@ public slots:
     void ThrowingClick(QObject*) { throw platform::Error(QStringLiteral("Handler failed")); }
     void WrongArgs(int) { }
     void FormCreate(QObject*) { g_log << QStringLiteral("FormCreate"); }
+    void KeysKeyPress(QObject* Sender, char& Key)
+    {
+        senders << Sender;
+        if (Key == 13)
+            Key = 0;
+    }
 };
 
 class LayoutLoaderTest : public QObject {
@@ -64,6 +83,7 @@ private slots:
     void aFailingComponentIsReportedAndLoadingGoesOn();
     void eventsAreBoundToHandlersByName();
     void aThrowingHandlerGivesOneErrorBox();
+    void eventArgumentsReachTheHandlerByReference();
     void malformedLayoutsAreRefused_data();
     void malformedLayoutsAreRefused();
     void scalesByTheMeasuredTextHeight_data();
@@ -165,6 +185,20 @@ void LayoutLoaderTest::aThrowingHandlerGivesOneErrorBox()
     // Nothing is left broken: the next click reports again, once.
     form.Button1->click();
     QCOMPARE(boxes.boxes().size(), 2);
+}
+
+void LayoutLoaderTest::eventArgumentsReachTheHandlerByReference()
+{
+    ComponentRegistry::instance().add<KeySource>(QStringLiteral("KeySource"));
+    TFixture form;
+    LayoutLoader().load(&form,
+        layout(
+            R"({"name": "Keys", "kind": "KeySource", "events": {"onKeyPress": "KeysKeyPress"}})"),
+        QStringLiteral("TFIXTURE"));
+    auto* keys = form.findChild<KeySource*>("Keys");
+    QCOMPARE(keys->press('a'), 'a');
+    QCOMPARE(keys->press(13), char(0));
+    QCOMPARE(form.senders, QList<QObject*>({ keys, keys }));
 }
 
 void LayoutLoaderTest::malformedLayoutsAreRefused_data()
