@@ -1,5 +1,6 @@
 #include "common/TotalsRule.h"
 
+#include "platform/data/Dataset.h"
 #include "platform/data/TextForm.h"
 
 #include <cfloat>
@@ -40,4 +41,11 @@ void applyTotalsRule(const AmountReader& read, const TotalStore& store)
     const long double earnings = read("m_u10");
     const long double deductions = read("m_du8");
     store("m_km", platform::data::toDoubleChecked(earnings - deductions));
+}
+
+void applyTotalsRule(platform::data::Dataset& view)
+{
+    applyTotalsRule(
+        [&](const char* f) { return view.fieldByName(QLatin1String(f)).asFloat(); },
+        [&](const char* f, double v) { view.fieldByName(QLatin1String(f)).setAsFloat(v); });
 }

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+namespace platform::data {
+class Dataset;
+}
+
 // Reads a stored amount (or a total stored earlier in the same run) of the row being computed;
 // an empty amount reads as 0.
 using AmountReader = std::function<double(const char* field)>;
@@ -14,3 +18,6 @@ using TotalStore = std::function<void(const char* field, double value)>;
 // A total beyond the double range throws platform::Error("Floating point overflow"); the
 // stores after it are not made. Both calculate-fields events of the program call this.
 void applyTotalsRule(const AmountReader& read, const TotalStore& store);
+
+// The rule on a view's own fields: what a calculate-fields handler calls with its dataset.
+void applyTotalsRule(platform::data::Dataset& view);

@@ -374,13 +374,7 @@ private slots:
     {
         standardRows(false);
         makeTables(salaryRecord());
-        salaries->onCalcFields = [](Dataset& ds) {
-            applyTotalsRule(
-                [&](const char* f) { return ds.fieldByName(QString::fromLatin1(f)).asFloat(); },
-                [&](const char* f, double v) {
-                    ds.fieldByName(QString::fromLatin1(f)).setAsFloat(v);
-                });
-        };
+        salaries->onCalcFields = [](Dataset& ds) { applyTotalsRule(ds); };
         openTables();
         QCOMPARE(
             salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("100"));
