@@ -134,7 +134,7 @@ void LayoutLoader::load(Form* form, const QByteArray& json, const QString& name)
             throw Error(QStringLiteral("%1: event %2 not found").arg(describe(form), it.key()));
 
     // 4. Each component finishes loading; one that fails is reported and stays as it is.
-    for (QObject* component : qAsConst(m_components)) {
+    for (QObject* component : std::as_const(m_components)) {
         const QMetaObject* meta = component->metaObject();
         if (meta->indexOfMethod("loaded()") < 0)
             continue;
