@@ -11,6 +11,10 @@ class Dataset;
 // control puts it into edit state by itself.
 class DataSource : public QObject {
     Q_OBJECT
+    Q_PROPERTY(platform::data::Dataset* DataSet READ dataSet WRITE setDataSet)
+    Q_PROPERTY(bool AutoEdit READ autoEdit WRITE setAutoEdit)
+    Q_MOC_INCLUDE("platform/data/Dataset.h")
+
 public:
     explicit DataSource(QObject* parent = nullptr);
 

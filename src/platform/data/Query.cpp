@@ -7,7 +7,7 @@
 namespace platform::data {
 
 Query::Query(QObject* parent)
-    : Dataset(parent)
+    : DatasetComponent(parent)
 {
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "platform/data/Dataset.h"
+#include "platform/data/DatasetComponent.h"
 
 namespace platform::data {
 
 // A query component: the rows of its SQL text, read only. ":name" markers in the text are its
 // parameters; their values are always bound, never written into the text.
-class Query : public Dataset {
+class Query : public DatasetComponent {
     Q_OBJECT
+    // Stored as a list of lines.
+    Q_PROPERTY(QStringList SQL READ sql WRITE setSql)
+
 public:
     struct Parameter {
         QString name;

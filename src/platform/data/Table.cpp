@@ -16,7 +16,7 @@ QByteArray quoted(const QString& name)
 } // namespace
 
 Table::Table(QObject* parent)
-    : Dataset(parent)
+    : DatasetComponent(parent)
 {
 }
 

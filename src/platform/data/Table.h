@@ -1,13 +1,18 @@
 #pragma once
 
-#include "platform/data/Dataset.h"
+#include "platform/data/DatasetComponent.h"
 
 namespace platform::data {
 
 // A table component: every row of one database table (its declared columns), ordered by its
 // index fields, optionally restricted to the rows of a master's current record.
-class Table : public Dataset {
+class Table : public DatasetComponent {
     Q_OBJECT
+    Q_PROPERTY(QString TableName READ tableName WRITE setTableName)
+    Q_PROPERTY(QString IndexFieldNames READ indexFieldNames WRITE setIndexFieldNames)
+    Q_PROPERTY(platform::data::DataSource* MasterSource READ masterSource WRITE setMasterSource)
+    Q_PROPERTY(QString MasterFields READ masterFields WRITE setMasterFields)
+
 public:
     explicit Table(QObject* parent = nullptr);
 
