@@ -1,6 +1,9 @@
 #include "platform/forms/ComponentRegistry.h"
 
 #include "platform/Error.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlatPainter.h"
 #include "platform/forms/Image.h"
@@ -24,6 +27,9 @@ ComponentRegistry::ComponentRegistry()
     add<Image>(QStringLiteral("Image"));
     add<MonthCalendar>(QStringLiteral("MonthCalendar"));
     add<FlatPainter>(QStringLiteral("FlatPainter"));
+    add<data::Table>(QStringLiteral("Table"));
+    add<data::Query>(QStringLiteral("Query"));
+    add<data::DataSource>(QStringLiteral("DataSource"));
 }
 
 QObject* ComponentRegistry::create(const QString& kind) const

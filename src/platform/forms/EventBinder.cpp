@@ -1,6 +1,7 @@
 #include "platform/forms/EventBinder.h"
 
 #include "platform/Error.h"
+#include "platform/data/Dataset.h"
 #include "platform/forms/Guard.h"
 
 #include <vector>
@@ -13,6 +14,25 @@ QString eventSignalName(const QString& eventKey)
     if (eventKey.size() > 2 && eventKey.startsWith(QLatin1String("on")))
         return eventKey.mid(2);
     return QString();
+}
+
+// The data events a dataset raises through its callbacks.
+std::function<void(data::Dataset&)>* dataEventCallback(QObject* component, const QString& eventKey)
+{
+    auto* dataset = qobject_cast<data::Dataset*>(component);
+    if (!dataset)
+        return nullptr;
+    if (eventKey == QLatin1String("onCalcFields"))
+        return &dataset->onCalcFields;
+    if (eventKey == QLatin1String("onNewRecord"))
+        return &dataset->onNewRecord;
+    return nullptr;
+}
+
+bool takesOnlyTheSender(const QMetaMethod& handler)
+{
+    return handler.parameterCount() == 1
+        && handler.parameterMetaType(0) == QMetaType::fromType<QObject*>();
 }
 
 QMetaMethod findSignal(const QObject* component, const QString& name)
@@ -31,6 +51,14 @@ EventBinder::EventBinder(QObject* handlers)
     : QObject(handlers)
     , m_handlers(handlers)
 {
+}
+
+EventBinder::~EventBinder()
+{
+    for (const Binding& binding : std::as_const(m_bindings))
+        if (binding.mode == Mode::Propagating && binding.sender)
+            if (auto* callback = dataEventCallback(binding.sender, binding.dataEvent))
+                *callback = nullptr;
 }
 
 QMetaMethod EventBinder::findHandler(const QString& name, const QString& owner) const
@@ -53,6 +81,8 @@ QMetaMethod EventBinder::findHandler(const QString& name, const QString& owner) 
 
 void EventBinder::bind(QObject* component, const QString& eventKey, const QString& handlerName)
 {
+    if (bindDataEvent(component, eventKey, handlerName))
+        return;
     const QString owner = component->objectName();
     const QString signalName = eventSignalName(eventKey);
     const QMetaMethod signal
@@ -76,18 +106,40 @@ void EventBinder::bind(QObject* component, const QString& eventKey, const QStrin
     // qt_metacall with that index and the signal's own argument array, which is what lets
     // one binder forward any event signature to the handler unchanged.
     const int slot = QObject::staticMetaObject.methodCount() + int(m_bindings.size());
-    m_bindings.append({ component, signal, handler });
+    m_bindings.append({ component, signal, handler, Mode::Guarded, QString() });
     if (!QMetaObject::connect(component, signal.methodIndex(), this, slot, Qt::DirectConnection)) {
         m_bindings.removeLast();
         throw Error(QStringLiteral("%1: event %2 cannot be bound").arg(owner, eventKey));
     }
 }
 
+bool EventBinder::bindDataEvent(
+    QObject* component, const QString& eventKey, const QString& handlerName)
+{
+    std::function<void(data::Dataset&)>* callback = dataEventCallback(component, eventKey);
+    if (!callback)
+        return false;
+    const QString owner = component->objectName();
+    const QMetaMethod handler = findHandler(handlerName, owner);
+    if (!takesOnlyTheSender(handler))
+        throw Error(QStringLiteral("%1: handler %2 does not take the arguments of %3 (%4)")
+                        .arg(owner, handlerName, eventKey, QStringLiteral("QObject* DataSet")));
+    const int index = int(m_bindings.size());
+    m_bindings.append({ component, QMetaMethod(), handler, Mode::Propagating, eventKey });
+    // The binder goes with its form; a dataset that outlives it calls nothing.
+    *callback = [binder = QPointer<EventBinder>(this), index](data::Dataset&) {
+        if (!binder)
+            return;
+        const Binding binding = binder->m_bindings.at(index);
+        binder->dispatch(binding, nullptr);
+    };
+    return true;
+}
+
 void EventBinder::invoke(const QString& handlerName, QObject* sender)
 {
     const QMetaMethod handler = findHandler(handlerName, m_handlers->objectName());
-    if (handler.parameterCount() != 1
-        || handler.parameterMetaType(0) != QMetaType::fromType<QObject*>())
+    if (!takesOnlyTheSender(handler))
         throw Error(QStringLiteral("%1: handler %2 must take only the sender")
                         .arg(m_handlers->objectName(), handlerName));
     void* arguments[] = { nullptr, &sender };
@@ -114,16 +166,20 @@ int EventBinder::qt_metacall(QMetaObject::Call call, int id, void** arguments)
 void EventBinder::dispatch(const Binding& binding, void** arguments)
 {
     QObject* sender = binding.sender;
-    const int count = binding.signal.parameterCount();
+    const int count = binding.signal.isValid() ? binding.signal.parameterCount() : 0;
     std::vector<void*> forwarded(size_t(count) + 2);
     forwarded[0] = nullptr;
     forwarded[1] = &sender;
     for (int i = 0; i < count; ++i)
         forwarded[size_t(i) + 2] = arguments[i + 1];
-    runGuarded([&] {
+    const auto call = [&] {
         QMetaObject::metacall(m_handlers, QMetaObject::InvokeMetaMethod,
             binding.handler.methodIndex(), forwarded.data());
-    });
+    };
+    if (binding.mode == Mode::Propagating)
+        call();
+    else
+        runGuarded(call);
 }
 
 } // namespace platform::forms

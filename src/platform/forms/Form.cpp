@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/data/Dataset.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/TabOrder.h"
 
@@ -13,7 +14,13 @@ Form::Form(QWidget* parent)
 {
 }
 
-Form::~Form() = default;
+Form::~Form()
+{
+    // Before any control or component goes: a pending edit or insert is dropped, never
+    // posted, and no data event reaches a form that is half destroyed.
+    for (data::Dataset* dataset : findChildren<data::Dataset*>())
+        dataset->close();
+}
 
 void Form::Show()
 {

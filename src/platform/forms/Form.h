@@ -19,6 +19,8 @@ class Form : public QWidget {
 
 public:
     explicit Form(QWidget* parent = nullptr);
+    // Closes the form's open tables and queries without posting, then destroys its controls
+    // and components.
     ~Form() override;
 
     // Makes the form visible, brings it to the front and activates it; the control that had

@@ -106,14 +106,17 @@ void LayoutLoader::load(Form* form, const QByteArray& json, const QString& name)
     m_form = form;
     m_components.clear();
     m_events.clear();
+    m_references.clear();
     if (form->objectName().isEmpty() && root.contains(QLatin1String("name")))
         form->setObjectName(root.value(QLatin1String("name")).toString());
 
     // 1. The form's own settings, which fix the scale for everything else.
     applyFormSettings(form, root.value(QLatin1String("properties")).toObject());
 
-    // 2. Every component, in layout order.
+    // 2. Every component, in layout order; then the settings that name another component,
+    // which may come later in the layout.
     createComponents(form, root.value(QLatin1String("components")));
+    resolveReferences();
 
     // Labels and pictures have no window of their own: every other control lies in front of
     // them, whatever the layout order; among themselves they keep it.
@@ -219,6 +222,8 @@ void LayoutLoader::createComponents(QObject* container, const QJsonValue& compon
         }
         m_components.append(component);
         m_events.append(definition.value(QLatin1String("events")).toObject());
+        if (component->metaObject()->indexOfMethod("loading()") >= 0)
+            QMetaObject::invokeMethod(component, "loading", Qt::DirectConnection);
         applySettings(component, definition.value(QLatin1String("properties")).toObject());
         bindField(component);
         createComponents(component, definition.value(QLatin1String("components")));
@@ -293,6 +298,10 @@ void LayoutLoader::setSetting(QObject* object, const QString& key, const QJsonVa
         throw Error(describe(object), QStringLiteral("unknown setting %1").arg(key));
 
     const QMetaProperty property = object->metaObject()->property(index);
+    if ((property.metaType().flags() & QMetaType::PointerToQObject) && value.isString()) {
+        m_references.append({ object, index, value.toString() });
+        return;
+    }
     QVariant converted;
     if (property.isEnumType() && value.isString()) {
         bool ok = false;
@@ -315,6 +324,36 @@ void LayoutLoader::setSetting(QObject* object, const QString& key, const QJsonVa
     }
     if (!written)
         throw Error(QStringLiteral("Invalid value for %1").arg(where));
+}
+
+void LayoutLoader::resolveReferences()
+{
+    for (const Reference& reference : std::as_const(m_references)) {
+        const QMetaProperty property = reference.object->metaObject()->property(reference.property);
+        const QString where
+            = describe(reference.object) + QLatin1Char('.') + QString::fromLatin1(property.name());
+        QObject* target = nullptr;
+        if (!reference.name.isEmpty()) {
+            for (QObject* component : std::as_const(m_components))
+                if (component->objectName() == reference.name)
+                    target = component;
+            if (!target)
+                throw Error(describe(reference.object),
+                    QStringLiteral("component %1 not found").arg(reference.name));
+            const QMetaObject* expected = property.metaType().metaObject();
+            if (expected && !target->metaObject()->inherits(expected))
+                throw Error(QStringLiteral("Invalid value for %1").arg(where));
+        }
+        bool written = false;
+        try {
+            written = property.write(reference.object, QVariant(property.metaType(), &target));
+        } catch (const Error& error) {
+            throw Error(describe(reference.object), error.message());
+        }
+        if (!written)
+            throw Error(QStringLiteral("Invalid value for %1").arg(where));
+    }
+    m_references.clear();
 }
 
 void LayoutLoader::bindField(QObject* component)

@@ -25,11 +25,14 @@ class Form;
 //         "events": { "onClick": "Button1Click" },
 //         "components": [ … controls inside a container, placed relative to it … ] } ] }
 //
-// Steps: the form's own settings; every component created (ComponentRegistry) and given its
-// settings, in layout order; events bound by handler name; each component's loaded(), in the
-// same order (an exception there is shown in the error box and loading goes on); the
-// form-create event. A component whose name matches a pointer Q_PROPERTY of the form is
-// stored there, so handlers can reach their controls by name.
+// Steps: the form's own settings; every component created (ComponentRegistry), told
+// loading() when it has that method, and given its settings, in layout order; the settings
+// that name another component of the form (a data source's "DataSet": "ADOTable1", a
+// pointer Q_PROPERTY given a name), once all components exist, since a name may point further
+// down the layout; events bound by handler name; each component's loaded(), in the same order
+// (an exception there is shown in the error box and loading goes on: a table that cannot
+// open stays closed); the form-create event. A component whose name matches a pointer Q_PROPERTY of
+// the form is stored there, so handlers can reach their controls by name.
 //
 // Settings are the components' Q_PROPERTYs by name. The loader itself handles Left, Top,
 // Width, Height (pixels at 96 dpi, scaled), TabOrder and TabStop (see TabOrder.h), Visible
@@ -65,11 +68,20 @@ private:
     void applySettings(QObject* object, const QJsonObject& settings);
     void setSetting(QObject* object, const QString& key, const QJsonValue& value);
     void bindField(QObject* component);
+    void resolveReferences();
+
+    // A setting that names another component, resolved once all of them exist.
+    struct Reference {
+        QObject* object;
+        int property;
+        QString name;
+    };
 
     Form* m_form = nullptr;
     double m_scale = 1.0;
     QList<QObject*> m_components;
     QList<QJsonObject> m_events;
+    QList<Reference> m_references;
 };
 
 } // namespace platform::forms

@@ -158,6 +158,10 @@ QVariant layoutValue(const QJsonValue& value, QMetaType type, double scale, cons
             throw wrong();
         return moment;
     }
+    case QMetaType::QJsonObject:
+        if (!value.isObject())
+            throw wrong();
+        return value.toObject();
     case QMetaType::QByteArray: {
         // Binary settings are stored base64-encoded.
         if (!value.isString())
