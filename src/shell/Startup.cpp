@@ -1,10 +1,12 @@
 #include "shell/Startup.h"
 
+#include "common/Records.h"
 #include "employees/TUser_p.h"
 #include "employees/Tqeluser.h"
 #include "payroll/TQel_p.h"
 #include "payslip/Repost1_p.h"
 #include "platform/Error.h"
+#include "platform/data/RecordCatalog.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/MessageBox.h"
@@ -29,6 +31,10 @@ void setUpPelmora(Application& application)
     // Closing the employee or payroll form only hides it, even when no window is left.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::forms::registerFontSubstitutes();
+    // The layouts' tables and queries name the records they declare.
+    for (const char* record : { "Employee", "Salary", "Payslip" })
+        platform::data::RecordCatalog::add(
+            QString::fromLatin1(record), recordDefinition(QString::fromLatin1(record)));
     application.setTitle(QStringLiteral("Pelmora"));
 }
 

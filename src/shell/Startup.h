@@ -10,7 +10,8 @@ class Application;
 int runPelmora();
 
 // The steps of runPelmora, for tests.
-// Names, icon, fonts and the title "Pelmora", before any form exists.
+// Names, icon, fonts, the records the layouts name and the title "Pelmora", before any form
+// exists.
 void setUpPelmora(platform::forms::Application& application);
 // Creates the forms in their fixed order. On failure the form variable of the form that
 // could not be created is cleared, the error is reported in a message box, the forms already

@@ -1,3 +1,4 @@
+#include "../platform/data/DataFixture.h"
 #include "employees/TUser_p.h"
 #include "employees/Tqeluser.h"
 #include "payroll/TQel_p.h"
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 
 using namespace platform::forms;
 
@@ -99,15 +101,19 @@ private slots:
 
 private:
     QList<QPointer<QWidget>> m_strays;
+    // The forms open their tables at start-up: every case runs beside a database file.
+    std::unique_ptr<fixture::Database> m_database;
 };
 
 void StartupTest::init()
 {
     LayoutLoader::setLogicalDpi(96);
+    m_database = std::make_unique<fixture::Database>();
 }
 
 void StartupTest::cleanup()
 {
+    m_database.reset();
     LayoutLoader::setLogicalDpi(0);
     LayoutLoader::setLayoutDirectory(QString());
     // Every run leaves the forms destroyed and the form variables cleared.
