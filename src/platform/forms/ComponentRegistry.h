@@ -14,9 +14,10 @@ namespace platform::forms {
 // from the start-up code of the layer that defines it:
 //     ComponentRegistry::instance().add<Table>(QStringLiteral("Table"));
 // A component is a QObject (widget or not) whose stored settings are Q_PROPERTYs named as in
-// the layout, and which may have `Q_INVOKABLE void loaded()`, called once the whole form
-// exists; its events are signals named like the layout's event keys without "on"
-// ("onClick" → signal Click), bound to the form's slots (see EventBinder.h).
+// the layout, and which may have `Q_INVOKABLE void loading()`, called before its first
+// setting, and `Q_INVOKABLE void loaded()`, called once the whole form exists; its events are
+// signals named like the layout's event keys without "on" ("onClick" → signal Click), or a
+// dataset's data events, bound to the form's slots (see EventBinder.h).
 class ComponentRegistry {
 public:
     using Factory = std::function<QObject*()>;
