@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DataSource.h"
 #include "platform/data/DatasetComponent.h"
 
 namespace platform::data {
