@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/data/Snapshot.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace platform::data {
+
+class Statement;
+
+// Stores a statement's current result row in a snapshot row, each cell converted to its
+// snapshot column's type. The snapshot's columns are found among the result columns by name,
+// without regard to case, once for all the rows the statement gives.
+class RowReader {
+public:
+    // `columns` name the snapshot's columns; result columns before `first` are not searched.
+    RowReader(const Statement& statement, const QStringList& columns, int first);
+
+    // Result column 0 of the current row, for statements that select the rowid first.
+    int64_t rowid() const;
+    // Overwrites every cell of the row. A date may be ISO-8601 text or a Julian day number, as
+    // SQLite's date functions read it; a text that is no date reads as empty.
+    void store(Snapshot& snapshot, uint32_t row) const;
+
+private:
+    const Statement& m_statement;
+    std::vector<int> m_map; // result column of each snapshot column
+};
+
+} // namespace platform::data

@@ -1,0 +1,182 @@
+#include "RowWriter.h"
+
+#include "Connection.h"
+#include "RowReader.h"
+#include "platform/Error.h"
+
+#include <sqlite3.h>
+#include <utility>
+
+namespace platform::data {
+
+namespace {
+
+const char* const UpdateConflictMessage = "Row cannot be located for updating. Some values may "
+                                          "have been changed since it was last read";
+const char* const DeleteConflictMessage = "Row cannot be located for deleting. It may have been "
+                                          "changed or deleted since it was last read";
+
+const char* const IsoPattern = "strftime('%Y-%m-%d %H:%M:%f', ";
+
+QByteArray quoteId(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return '"' + q.toUtf8() + '"';
+}
+
+// Binds a value as a column of the given type stores it.
+void bindValue(sqlite3_stmt* s, int index, Snapshot::Type type, const QVariant& v)
+{
+    if (v.isNull()) {
+        sqlite3_bind_null(s, index);
+        return;
+    }
+    switch (type) {
+    case Snapshot::Type::Text: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Snapshot::Type::Int:
+        sqlite3_bind_int64(s, index, v.toLongLong());
+        break;
+    case Snapshot::Type::Real:
+        sqlite3_bind_double(s, index, v.toDouble());
+        break;
+    case Snapshot::Type::DateTime: {
+        const QByteArray t = datetime::formatIso(datetime::fromDateTime(v.toDateTime()));
+        sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+// Binds the value a snapshot cell held when it was read, exactly as read.
+void bindOriginal(sqlite3_stmt* s, int index, const Snapshot& snapshot, uint32_t row, int column)
+{
+    if (snapshot.isNull(row, column)) {
+        sqlite3_bind_null(s, index);
+        return;
+    }
+    switch (snapshot.type(column)) {
+    case Snapshot::Type::Int:
+        sqlite3_bind_int64(s, index, snapshot.intAt(row, column));
+        break;
+    case Snapshot::Type::Real:
+        sqlite3_bind_double(s, index, snapshot.realAt(row, column));
+        break;
+    case Snapshot::Type::Text: {
+        const std::string_view t = snapshot.textAt(row, column);
+        sqlite3_bind_text(s, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Snapshot::Type::DateTime: {
+        const QByteArray t = datetime::formatIso(snapshot.intAt(row, column));
+        sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+// "col IS ?" that holds when the column still has the value it had when read. Dates compare
+// by their moment, so a date written as "2024-01-31T00:00:00" matches what was read from it.
+QByteArray unchangedCondition(const QByteArray& column, Snapshot::Type type)
+{
+    if (type == Snapshot::Type::DateTime)
+        return QByteArray(IsoPattern) + column + ") IS " + IsoPattern + "?)";
+    return column + " IS ?";
+}
+
+} // namespace
+
+RowWriter::RowWriter(const Connection& connection, const QString& table, const QStringList& columns,
+    Snapshot& snapshot)
+    : m_connection(connection)
+    , m_table(quoteId(table))
+    , m_columns(columns)
+    , m_snapshot(snapshot)
+{
+}
+
+void RowWriter::update(uint32_t row, const std::vector<Cell>& cells)
+{
+    QByteArray sql = "UPDATE " + m_table + " SET ";
+    for (size_t i = 0; i < cells.size(); ++i)
+        sql += (i ? ", " : "") + quoteId(m_columns.at(cells[i].column)) + " = ?";
+    sql += " WHERE rowid = ?";
+    for (const Cell& cell : cells)
+        sql += " AND "
+            + unchangedCondition(quoteId(m_columns.at(cell.column)), m_snapshot.type(cell.column));
+    Statement st(m_connection, sql);
+    sqlite3_stmt* s = st.handle();
+    int p = 1;
+    for (const Cell& cell : cells)
+        bindValue(s, p++, m_snapshot.type(cell.column), cell.value);
+    sqlite3_bind_int64(s, p++, m_snapshot.rowid(row));
+    for (const Cell& cell : cells)
+        bindOriginal(s, p++, m_snapshot, row, cell.column);
+    st.step();
+    if (st.changes() == 0)
+        throw Error(QString::fromLatin1(UpdateConflictMessage));
+}
+
+uint32_t RowWriter::insert(const std::vector<Cell>& cells)
+{
+    QByteArray sql = "INSERT INTO " + m_table;
+    if (cells.empty()) {
+        sql += " DEFAULT VALUES";
+    } else {
+        QByteArray values;
+        sql += " (";
+        for (size_t i = 0; i < cells.size(); ++i) {
+            sql += (i ? ", " : "") + quoteId(m_columns.at(cells[i].column));
+            values += i ? ", ?" : "?";
+        }
+        sql += ") VALUES (" + values + ")";
+    }
+    Statement st(m_connection, sql);
+    int p = 1;
+    for (const Cell& cell : cells)
+        bindValue(st.handle(), p++, m_snapshot.type(cell.column), cell.value);
+    st.step();
+    const int64_t rowid = sqlite3_last_insert_rowid(m_connection.handle());
+
+    const uint32_t row = m_snapshot.appendRow(rowid);
+    for (const Cell& cell : cells)
+        m_snapshot.setValue(row, cell.column, cell.value);
+    reread(row);
+    return row;
+}
+
+void RowWriter::remove(uint32_t row)
+{
+    // Every column must still hold what was read: deleting a row that another window has just
+    // changed would lose that change without a word.
+    QByteArray sql = "DELETE FROM " + m_table + " WHERE rowid = ?";
+    for (int c = 0; c < m_columns.size(); ++c)
+        sql += " AND " + unchangedCondition(quoteId(m_columns.at(c)), m_snapshot.type(c));
+    Statement st(m_connection, sql);
+    sqlite3_stmt* s = st.handle();
+    sqlite3_bind_int64(s, 1, m_snapshot.rowid(row));
+    int p = 2;
+    for (int c = 0; c < m_columns.size(); ++c)
+        bindOriginal(s, p++, m_snapshot, row, c);
+    st.step();
+    if (st.changes() == 0)
+        throw Error(QString::fromLatin1(DeleteConflictMessage));
+}
+
+void RowWriter::reread(uint32_t row)
+{
+    QByteArray sql = "SELECT rowid";
+    for (const QString& c : std::as_const(m_columns))
+        sql += ", " + quoteId(c);
+    sql += " FROM " + m_table + " WHERE rowid = ?";
+    Statement st(m_connection, sql);
+    sqlite3_bind_int64(st.handle(), 1, m_snapshot.rowid(row));
+    if (st.step())
+        RowReader(st, m_columns, 1).store(m_snapshot, row);
+}
+
+} // namespace platform::data

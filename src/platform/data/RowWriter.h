@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/data/Snapshot.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+namespace platform::data {
+
+class Connection;
+
+// Writes one row of a snapshot back to its table. Statements name only the columns concerned
+// and carry every value as a parameter. An update or delete holds only while the row still has
+// what was read into the snapshot; when it changed nothing, the conflict is thrown, so that no
+// change made elsewhere is ever overwritten or lost without a word.
+class RowWriter {
+public:
+    // A value for one snapshot column.
+    struct Cell {
+        int column;
+        QVariant value;
+    };
+
+    // `columns` are the table's names for the snapshot's columns.
+    RowWriter(const Connection& connection, const QString& table, const QStringList& columns,
+        Snapshot& snapshot);
+
+    // Writes the cells (at least one) over the row in the table; the snapshot is left as it
+    // was, for reread() to bring in line. Throws the update conflict.
+    void update(uint32_t row, const std::vector<Cell>& cells);
+    // Inserts a row of these cells (the table's defaults when there are none) and appends it
+    // to the snapshot as the database made it: auto-increment value and defaults included.
+    uint32_t insert(const std::vector<Cell>& cells);
+    // Deletes the row from the table, only while every column holds what was read. Throws the
+    // delete conflict.
+    void remove(uint32_t row);
+    // Reads the row's cells back from the table; a row no longer there is left as it is.
+    void reread(uint32_t row);
+
+private:
+    const Connection& m_connection;
+    QByteArray m_table; // quoted
+    QStringList m_columns;
+    Snapshot& m_snapshot;
+};
+
+} // namespace platform::data
