@@ -4,15 +4,16 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/FieldDef.h"
+#include "platform/data/RowOrder.h"
+#include "platform/data/RowWriter.h"
 #include "platform/data/Snapshot.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
 
 namespace platform::data {
@@ -56,7 +57,7 @@ public:
 
     // Rows in view (the restriction of a master-detail link applied) and the position of the
     // current one in it, 0-based, -1 when there is none.
-    int recordCount() const { return isActive() ? int(m_hi - m_lo) : 0; }
+    int recordCount() const { return isActive() ? m_order.viewCount() : 0; }
     int recNo() const { return m_pos; }
     bool isEmpty() const { return recordCount() == 0; }
     bool bof() const { return m_bof; }
@@ -149,42 +150,24 @@ protected:
 
 private:
     friend class Field;
-    // One probe value of the master-detail restriction, in the column's own type.
-    struct Key {
-        bool null = true;
-        int64_t i = 0;
-        double r = 0;
-        std::string s;
-        bool operator==(const Key& o) const
-        {
-            return null == o.null && i == o.i && r == o.r && s == o.s;
-        }
-    };
 
     void buildFields(const std::vector<ColumnInfo>& columns);
+    QStringList columnNames() const; // of the snapshot's columns, in order
     void loadSnapshot(Statement& statement);
-    void readRowInto(Statement& statement, uint32_t row) const;
     void buildOrder();
-    int compareRows(uint32_t a, uint32_t b, const std::vector<int>& columns) const;
-    int compareCell(uint32_t row, int column, const Key& key) const;
-    const std::vector<uint32_t>& keyIndex(int column);
-    void indexErase(uint32_t row);
-    void indexInsert(uint32_t row);
-    size_t orderPositionOf(uint32_t row) const;
-    void computeRange();
+    RowWriter writer();
 
-    uint32_t currentRow() const { return m_order[m_lo + size_t(m_pos)]; }
+    uint32_t currentRow() const { return m_order.viewRow(m_pos); }
     void loadBuffer();
     void runCalcFields();
     void afterScroll(); // buffer, calculated fields, signals, details
     void setState(DatasetState state);
     void startInsert(bool append);
     void runUpdateRecordHooks();
+    std::vector<RowWriter::Cell> setCells() const;
     void writeUpdate();
     void writeInsert();
-    void rereadRow(Connection& connection, int64_t rowid, uint32_t row);
-    bool findPrefix(int column, const QString& prefix, bool wholeSnapshot, uint32_t& row);
-    void moveToRow(uint32_t row, size_t orderPosition);
+    void moveToViewPosition(int position);
 
     void setFieldValue(Field& field, const QVariant& value, bool internal);
     QVariant normalized(const Field& field, const QVariant& value) const;
@@ -195,7 +178,9 @@ private:
     void notifyDetails();
     void settleDetails();
     void masterChanged();
-    bool masterKey(std::vector<Key>& key) const;
+    // The restriction the master's current record puts on the rows in view; none without an
+    // active master.
+    std::optional<std::vector<RowOrder::Key>> masterKey() const;
     Dataset* masterDataset() const;
     void relinkMaster();
 
@@ -206,12 +191,9 @@ private:
     Snapshot m_snapshot;
     DatasetState m_state = DatasetState::Inactive;
 
-    std::vector<uint32_t> m_order; // snapshot rows in browse order
-    std::vector<int> m_indexColumns; // snapshot columns the order sorts by
-    size_t m_lo = 0, m_hi = 0; // the rows in view: m_order[m_lo, m_hi)
-    int m_pos = -1;
+    RowOrder m_order { m_snapshot };
+    int m_pos = -1; // in view
     bool m_bof = true, m_eof = true;
-    std::map<int, std::vector<uint32_t>> m_keyIndexes; // search order per column
 
     std::vector<QVariant> m_buffer;
     std::vector<char> m_set;
@@ -227,8 +209,6 @@ private:
     QString m_masterFieldNames;
     QPointer<Dataset> m_master;
     std::vector<QPointer<Dataset>> m_details;
-    bool m_restricted = false;
-    std::vector<Key> m_restriction;
     QMetaObject::Connection m_masterSourceConnection;
 };
 
