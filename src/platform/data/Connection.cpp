@@ -161,4 +161,11 @@ int Statement::changes() const
     return sqlite3_changes(m_db);
 }
 
+QByteArray quoteIdentifier(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return '"' + q.toUtf8() + '"';
+}
+
 } // namespace platform::data

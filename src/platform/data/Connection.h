@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -40,6 +41,9 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// A table or column name as an SQL identifier, quoted so that no name can change the statement.
+QByteArray quoteIdentifier(const QString& name);
 
 // A prepared statement; finalised when it goes out of scope.
 class Statement {

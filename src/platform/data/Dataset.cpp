@@ -672,12 +672,13 @@ std::vector<RowWriter::Cell> Dataset::setCells() const
 void Dataset::writeUpdate()
 {
     const uint32_t row = currentRow();
+    const std::vector<RowWriter::Cell> cells = setCells();
     RowWriter rows = writer();
-    rows.update(row, setCells());
+    rows.update(row, cells);
 
     // The row may change place in the order (its key changed); the current record follows it.
     m_order.beginRowChange(m_pos);
-    rows.reread(row);
+    rows.storeWritten(row, cells);
     m_order.endRowChange(row);
     const int now = m_order.viewPositionOf(row);
     m_pos = now >= 0 ? now : std::min(m_pos, recordCount() - 1);

@@ -268,14 +268,20 @@ const std::vector<uint32_t>& RowOrder::searchOrder(int column)
     return m_searchOrders.emplace(column, std::move(rows)).first->second;
 }
 
+std::vector<uint32_t>::iterator RowOrder::searchPlace(
+    std::vector<uint32_t>& rows, int column, uint32_t row) const
+{
+    const std::vector<int> cols { column };
+    return std::lower_bound(rows.begin(), rows.end(), row,
+        [&](uint32_t a, uint32_t b) { return compareRows(a, b, cols) < 0; });
+}
+
 void RowOrder::searchErase(uint32_t row)
 {
     for (auto& [column, rows] : m_searchOrders) {
         if (m_snapshot.isNull(row, column))
             continue;
-        const std::vector<int> cols { column };
-        auto it = std::lower_bound(rows.begin(), rows.end(), row,
-            [&](uint32_t a, uint32_t b) { return compareRows(a, b, cols) < 0; });
+        auto it = searchPlace(rows, column, row);
         if (it != rows.end() && *it == row)
             rows.erase(it);
     }
@@ -284,12 +290,8 @@ void RowOrder::searchErase(uint32_t row)
 void RowOrder::searchInsert(uint32_t row)
 {
     for (auto& [column, rows] : m_searchOrders) {
-        if (m_snapshot.isNull(row, column))
-            continue;
-        const std::vector<int> cols { column };
-        auto it = std::lower_bound(rows.begin(), rows.end(), row,
-            [&](uint32_t a, uint32_t b) { return compareRows(a, b, cols) < 0; });
-        rows.insert(it, row);
+        if (!m_snapshot.isNull(row, column))
+            rows.insert(searchPlace(rows, column, row), row);
     }
 }
 

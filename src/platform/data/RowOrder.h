@@ -85,6 +85,9 @@ private:
     void insertSorted(uint32_t row);
     void computeRange();
     const std::vector<uint32_t>& searchOrder(int column);
+    // Where a row stands, or would stand, in a column's search order.
+    std::vector<uint32_t>::iterator searchPlace(
+        std::vector<uint32_t>& rows, int column, uint32_t row) const;
     void searchErase(uint32_t row);
     void searchInsert(uint32_t row);
 

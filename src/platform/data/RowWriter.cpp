@@ -18,13 +18,6 @@ const char* const DeleteConflictMessage = "Row cannot be located for deleting. I
 
 const char* const IsoPattern = "strftime('%Y-%m-%d %H:%M:%f', ";
 
-QByteArray quoteId(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return '"' + q.toUtf8() + '"';
-}
-
 // Binds a value as a column of the given type stores it.
 void bindValue(sqlite3_stmt* s, int index, Snapshot::Type type, const QVariant& v)
 {
@@ -93,7 +86,7 @@ QByteArray unchangedCondition(const QByteArray& column, Snapshot::Type type)
 RowWriter::RowWriter(const Connection& connection, const QString& table, const QStringList& columns,
     Snapshot& snapshot)
     : m_connection(connection)
-    , m_table(quoteId(table))
+    , m_table(quoteIdentifier(table))
     , m_columns(columns)
     , m_snapshot(snapshot)
 {
@@ -103,11 +96,12 @@ void RowWriter::update(uint32_t row, const std::vector<Cell>& cells)
 {
     QByteArray sql = "UPDATE " + m_table + " SET ";
     for (size_t i = 0; i < cells.size(); ++i)
-        sql += (i ? ", " : "") + quoteId(m_columns.at(cells[i].column)) + " = ?";
+        sql += (i ? ", " : "") + quoteIdentifier(m_columns.at(cells[i].column)) + " = ?";
     sql += " WHERE rowid = ?";
     for (const Cell& cell : cells)
         sql += " AND "
-            + unchangedCondition(quoteId(m_columns.at(cell.column)), m_snapshot.type(cell.column));
+            + unchangedCondition(
+                quoteIdentifier(m_columns.at(cell.column)), m_snapshot.type(cell.column));
     Statement st(m_connection, sql);
     sqlite3_stmt* s = st.handle();
     int p = 1;
@@ -121,6 +115,16 @@ void RowWriter::update(uint32_t row, const std::vector<Cell>& cells)
         throw Error(QString::fromLatin1(UpdateConflictMessage));
 }
 
+void RowWriter::storeWritten(uint32_t row, const std::vector<Cell>& cells)
+{
+    for (const Cell& cell : cells)
+        m_snapshot.setValue(row, cell.column, cell.value);
+    try {
+        reread(row);
+    } catch (const Error&) {
+    }
+}
+
 uint32_t RowWriter::insert(const std::vector<Cell>& cells)
 {
     QByteArray sql = "INSERT INTO " + m_table;
@@ -130,7 +134,7 @@ uint32_t RowWriter::insert(const std::vector<Cell>& cells)
         QByteArray values;
         sql += " (";
         for (size_t i = 0; i < cells.size(); ++i) {
-            sql += (i ? ", " : "") + quoteId(m_columns.at(cells[i].column));
+            sql += (i ? ", " : "") + quoteIdentifier(m_columns.at(cells[i].column));
             values += i ? ", ?" : "?";
         }
         sql += ") VALUES (" + values + ")";
@@ -143,9 +147,7 @@ uint32_t RowWriter::insert(const std::vector<Cell>& cells)
     const int64_t rowid = sqlite3_last_insert_rowid(m_connection.handle());
 
     const uint32_t row = m_snapshot.appendRow(rowid);
-    for (const Cell& cell : cells)
-        m_snapshot.setValue(row, cell.column, cell.value);
-    reread(row);
+    storeWritten(row, cells);
     return row;
 }
 
@@ -155,7 +157,7 @@ void RowWriter::remove(uint32_t row)
     // changed would lose that change without a word.
     QByteArray sql = "DELETE FROM " + m_table + " WHERE rowid = ?";
     for (int c = 0; c < m_columns.size(); ++c)
-        sql += " AND " + unchangedCondition(quoteId(m_columns.at(c)), m_snapshot.type(c));
+        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot.type(c));
     Statement st(m_connection, sql);
     sqlite3_stmt* s = st.handle();
     sqlite3_bind_int64(s, 1, m_snapshot.rowid(row));
@@ -171,7 +173,7 @@ void RowWriter::reread(uint32_t row)
 {
     QByteArray sql = "SELECT rowid";
     for (const QString& c : std::as_const(m_columns))
-        sql += ", " + quoteId(c);
+        sql += ", " + quoteIdentifier(c);
     sql += " FROM " + m_table + " WHERE rowid = ?";
     Statement st(m_connection, sql);
     sqlite3_bind_int64(st.handle(), 1, m_snapshot.rowid(row));

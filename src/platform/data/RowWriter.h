@@ -28,8 +28,13 @@ public:
         Snapshot& snapshot);
 
     // Writes the cells (at least one) over the row in the table; the snapshot is left as it
-    // was, for reread() to bring in line. Throws the update conflict.
+    // was, for storeWritten() to bring in line. Throws the update conflict.
     void update(uint32_t row, const std::vector<Cell>& cells);
+    // Puts written cells into the snapshot row and reads it back as the database made it. The
+    // write has been made, so a failed read is let pass: it only misses what the database
+    // added itself (defaults, the auto-increment value), while throwing would leave the write
+    // looking undone and a second post would write it twice.
+    void storeWritten(uint32_t row, const std::vector<Cell>& cells);
     // Inserts a row of these cells (the table's defaults when there are none) and appends it
     // to the snapshot as the database made it: auto-increment value and defaults included.
     uint32_t insert(const std::vector<Cell>& cells);

@@ -95,14 +95,23 @@ bool parseIso(const char* s, size_t n, int64_t& msecs)
     return true;
 }
 
-QByteArray formatIso(int64_t msecs)
+namespace {
+// Whole days since 1970-01-01 and the milliseconds into the last of them, also before 1970.
+void splitDays(int64_t msecs, int64_t& days, int64_t& rest)
 {
-    int64_t days = msecs / MsPerDay;
-    int64_t rest = msecs % MsPerDay;
+    days = msecs / MsPerDay;
+    rest = msecs % MsPerDay;
     if (rest < 0) {
         rest += MsPerDay;
         --days;
     }
+}
+} // namespace
+
+QByteArray formatIso(int64_t msecs)
+{
+    int64_t days, rest;
+    splitDays(msecs, days, rest);
     int y, m, d;
     civilFromDays(days, y, m, d);
     const int ms = int(rest % 1000);
@@ -117,12 +126,8 @@ QByteArray formatIso(int64_t msecs)
 
 QDateTime toDateTime(int64_t msecs)
 {
-    int64_t days = msecs / MsPerDay;
-    int64_t rest = msecs % MsPerDay;
-    if (rest < 0) {
-        rest += MsPerDay;
-        --days;
-    }
+    int64_t days, rest;
+    splitDays(msecs, days, rest);
     int y, m, d;
     civilFromDays(days, y, m, d);
     return QDateTime(QDate(y, m, d), QTime::fromMSecsSinceStartOfDay(int(rest)));

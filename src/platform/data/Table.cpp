@@ -4,17 +4,6 @@
 
 namespace platform::data {
 
-namespace {
-
-QByteArray quoted(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return '"' + q.toUtf8() + '"';
-}
-
-} // namespace
-
 Table::Table(QObject* parent)
     : DatasetComponent(parent)
 {
@@ -31,7 +20,7 @@ void Table::setTableName(const QString& name)
 std::vector<Dataset::ColumnInfo> Table::describe(Connection& connection)
 {
     // Preparing is enough to learn the columns and their declared types; nothing is read.
-    Statement st(connection, "SELECT * FROM " + quoted(m_tableName));
+    Statement st(connection, "SELECT * FROM " + quoteIdentifier(m_tableName));
     std::vector<ColumnInfo> columns;
     const int n = sqlite3_column_count(st.handle());
     for (int c = 0; c < n; ++c) {
@@ -46,8 +35,8 @@ Statement Table::prepareSelect(Connection& connection, const QStringList& column
 {
     QByteArray sql = "SELECT rowid";
     for (const QString& c : columns)
-        sql += ", " + quoted(c);
-    sql += " FROM " + quoted(m_tableName);
+        sql += ", " + quoteIdentifier(c);
+    sql += " FROM " + quoteIdentifier(m_tableName);
     return Statement(connection, sql);
 }
 
