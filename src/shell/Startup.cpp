@@ -27,6 +27,9 @@ void setUpPelmora(Application& application)
     // append it to every form's own caption.
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pelmora"));
+    // The version record: file and product version 1.0.0.0, company Pelmora.
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setOrganizationName(QStringLiteral("Pelmora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/MAINICON.png")));
     // Closing the employee or payroll form only hides it, even when no window is left.
     QApplication::setQuitOnLastWindowClosed(false);
