@@ -2,6 +2,9 @@
 -- Dates are ISO-8601 text ("YYYY-MM-DD HH:MM:SS"), amounts REAL, counts INTEGER, texts TEXT.
 -- The declared types are what the program checks its field kinds against when a table opens.
 -- Employee numbers and salary numbers are deliberately not unique: the clerk may store duplicates.
+-- Each table has an INTEGER PRIMARY KEY with AUTOINCREMENT because the program finds a row it
+-- writes back by its rowid: only such a key keeps a row's rowid through VACUUM and never hands a
+-- deleted row's rowid to a new one. m_key is the salary table's; no view shows it.
 
 CREATE TABLE IF NOT EXISTS t_user (
     u_sn INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -29,5 +32,6 @@ CREATE TABLE IF NOT EXISTS m_money (
     m_note TEXT(50),
     m_day INTEGER,
     m_offday INTEGER,
-    m_freeday INTEGER
+    m_freeday INTEGER,
+    m_key INTEGER PRIMARY KEY AUTOINCREMENT
 );

@@ -8,9 +8,12 @@
 
 #include <cfloat>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace platform::data {
 
@@ -135,13 +138,22 @@ double parseFloat(const QString& text, const QString& fieldName, const QLocale& 
     if (!normaliseFloatText(text, decimalSeparator(locale), c))
         throw invalid();
 
+    // The C library reads numbers by the process's locale, which the application takes from
+    // the clerk's environment: with a decimal comma there, "12.5" would stop at "12". The text
+    // is already in C form, so it is read in the C locale, and all of it must be taken.
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    const char* const begin = c.constData();
+    const char* const end = begin + c.size();
+    char* stop = nullptr;
     // The text must fit the extended range to be a number at all; a number that does then
     // miss the double range is an arithmetic overflow.
-    const long double wide = std::strtold(c.constData(), nullptr);
-    if (std::isinf(wide))
+    const long double wide = strtold_l(begin, &stop, cLocale);
+    if (stop != end || std::isinf(wide))
         throw invalid();
     // The stored value is the double nearest the text, rounded once.
-    const double value = std::strtod(c.constData(), nullptr);
+    const double value = strtod_l(begin, &stop, cLocale);
+    if (stop != end)
+        throw invalid();
     if (std::isinf(value))
         throw Error(QStringLiteral("Floating point overflow"));
     return value;

@@ -6,7 +6,9 @@
 
 #include <cfloat>
 #include <climits>
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using platform::data::acceptsCharacter;
 using platform::data::FieldKind;
@@ -65,6 +67,7 @@ private slots:
     void acceptsTypedCharacters();
     void roundsLongDoubleOnce_data();
     void roundsLongDoubleOnce();
+    void numbersIgnoreTheProcessLocale();
 };
 
 void TestTextForm::formatsFloat_data()
@@ -478,6 +481,36 @@ void TestTextForm::roundsLongDoubleOnce()
     } else {
         QCOMPARE(toDoubleChecked(x), expected);
     }
+}
+
+// The application sets the C library's locale from the clerk's environment; typed numbers must
+// read the same whatever it is, and never stop short at a separator the C library does not use.
+void TestTextForm::numbersIgnoreTheProcessLocale()
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed (scripts/setup makes it)");
+    const QLocale deDE(QStringLiteral("de_DE"));
+    const double comma
+        = parseText(FieldKind::Float, QStringLiteral("12,5"), QStringLiteral("m_u1"), deDE)
+              .toDouble();
+    const double small
+        = parseText(FieldKind::Float, QStringLiteral("0,0001"), QStringLiteral("m_u1"), deDE)
+              .toDouble();
+    const double point
+        = parseText(FieldKind::Float, QStringLiteral("12.5"), QStringLiteral("m_u1"), enUS)
+              .toDouble();
+    const QString refused
+        = parseError(FieldKind::Float, QStringLiteral("12.5"), QStringLiteral("m_u1"), deDE);
+    const QString shown = formatValue(FieldKind::Float, 512.25, deDE);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+
+    QCOMPARE(comma, 12.5);
+    QCOMPARE(small, 0.0001);
+    QCOMPARE(point, 12.5);
+    QCOMPARE(
+        refused, QStringLiteral("'12.5' is not a valid floating point value for field 'm_u1'"));
+    QCOMPARE(shown, QStringLiteral("512,25"));
 }
 
 QTEST_APPLESS_MAIN(TestTextForm)
