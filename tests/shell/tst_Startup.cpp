@@ -367,6 +367,7 @@ void StartupTest::closingTheMainFormEndsTheProgram_data()
     QTest::newRow("close box") << "close";
     QTest::newRow("close while the employee form is shown") << "hidden";
     QTest::newRow("termination signal") << "signal";
+    QTest::newRow("termination signal while the payroll form is shown") << "signal, hidden";
 }
 
 void StartupTest::closingTheMainFormEndsTheProgram()
@@ -381,6 +382,9 @@ void StartupTest::closingTheMainFormEndsTheProgram()
         } else if (how == QLatin1String("hidden")) {
             tMain->Button1->click();
             tMain->close();
+        } else if (how == QLatin1String("signal, hidden")) {
+            tMain->Button2->click();
+            std::raise(SIGTERM);
         } else {
             std::raise(SIGTERM);
         }

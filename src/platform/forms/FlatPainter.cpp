@@ -229,32 +229,6 @@ bool FlatPainter::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-QColor FlatPainter::systemColor(const QString& name)
-{
-    static const std::unordered_map<std::string, QPalette::ColorRole> roles {
-        { "clBtnFace", QPalette::Button },
-        { "clBtnText", QPalette::ButtonText },
-        { "clBtnShadow", QPalette::Mid },
-        { "clBtnHighlight", QPalette::Light },
-        { "clHighlight", QPalette::Highlight },
-        { "clHighlightText", QPalette::HighlightedText },
-        { "clMenu", QPalette::Window },
-        { "clMenuText", QPalette::WindowText },
-        { "clWindow", QPalette::Base },
-        { "clWindowText", QPalette::Text },
-        { "clGrayText", QPalette::PlaceholderText },
-        { "clInfoBk", QPalette::ToolTipBase },
-        { "clInfoText", QPalette::ToolTipText },
-    };
-    const QPalette palette = QApplication::palette();
-    if (name == QLatin1String("clInactiveCaption"))
-        return palette.color(QPalette::Inactive, QPalette::Highlight);
-    const auto found = roles.find(name.toStdString());
-    if (found != roles.end())
-        return palette.color(QPalette::Active, found->second);
-    return QColor::fromString(name);
-}
-
 bool FlatPainter::isFlat(const QWidget* widget)
 {
     return widget->testAttribute(Qt::WA_SetStyle) && dynamic_cast<FlatStyle*>(widget->style());

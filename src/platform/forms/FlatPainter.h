@@ -19,8 +19,8 @@ namespace platform::forms {
 //
 // The stored settings are kept as set and can be read back. The colour settings hold the
 // system colour's name as stored in a layout ("clBtnFace", "clHighlight", "clMenuText",
-// "clInactiveCaption", …) or a colour in "#rrggbb" form; systemColor() says what they mean
-// here. Only Active acts on what shows: the form has no menu, so the menu settings only wait.
+// "clInactiveCaption", …) or a colour in "#rrggbb" form, as layoutColor() reads them. Only Active
+// acts on what shows: the form has no menu, so the menu settings only wait.
 class FlatPainter : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Active READ active WRITE setActive)
@@ -60,10 +60,6 @@ public:
 
     // Called by the layout loader after every component of the form exists.
     Q_INVOKABLE void loaded();
-
-    // What a stored colour setting means on this desktop: a system colour name resolved
-    // through the application palette, or a literal colour; invalid when unknown.
-    static QColor systemColor(const QString& name);
 
     // True when the widget currently carries the flat style of some painter.
     static bool isFlat(const QWidget* widget);

@@ -32,6 +32,7 @@ QColor layoutColor(const QString& name)
         { "clBtnText", QPalette::ButtonText },
         { "clHighlight", QPalette::Highlight },
         { "clHighlightText", QPalette::HighlightedText },
+        { "clMenu", QPalette::Window },
         { "clMenuText", QPalette::WindowText },
         { "clBtnShadow", QPalette::Mid },
         { "clBtnHighlight", QPalette::Light },
@@ -41,8 +42,12 @@ QColor layoutColor(const QString& name)
     for (const Named& entry : system)
         if (name == QLatin1String(entry.name))
             return pal.color(entry.role);
-    if (name == QLatin1String("clInactiveCaption") || name == QLatin1String("clGrayText"))
-        return pal.color(QPalette::Disabled, QPalette::WindowText);
+    // The title bar of an inactive window has no palette role; the inactive selection comes
+    // closest in what it marks.
+    if (name == QLatin1String("clInactiveCaption"))
+        return pal.color(QPalette::Inactive, QPalette::Highlight);
+    if (name == QLatin1String("clGrayText"))
+        return pal.color(QPalette::Disabled, QPalette::Text);
     static const struct {
         const char* name;
         QRgb rgb;

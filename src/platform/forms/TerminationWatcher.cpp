@@ -2,8 +2,6 @@
 
 #include "platform/Error.h"
 
-#include <QGuiApplication>
-#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -61,11 +59,6 @@ TerminationWatcher::TerminationWatcher(QObject* parent)
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < watchedCount; ++i)
         ::sigaction(watchedSignals[i], &action, &previous[i]);
-
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { emit terminationRequested(); });
-    }
 }
 
 TerminationWatcher::~TerminationWatcher()

@@ -1,4 +1,5 @@
 #include "platform/forms/FlatPainter.h"
+#include "platform/forms/LayoutValues.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -141,7 +142,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QColor, expected);
-        QCOMPARE(FlatPainter::systemColor(name), expected);
+        QCOMPARE(platform::forms::layoutColor(name), expected);
     }
 
     void activePainterFlattensTheFormsControls_data()
