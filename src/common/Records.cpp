@@ -159,15 +159,3 @@ const FieldDef& recordField(const QString& recordName, const QString& column)
 {
     return fieldOf(recordDefinition(recordName), column);
 }
-
-std::vector<FieldDef> recordFields(const QString& recordName, const QStringList& columns)
-{
-    const std::vector<FieldDef>& record = recordDefinition(recordName);
-    if (columns.isEmpty())
-        return record;
-    std::vector<FieldDef> fields;
-    fields.reserve(columns.size());
-    for (const QString& column : columns)
-        fields.push_back(fieldOf(record, column));
-    return fields;
-}

@@ -33,8 +33,3 @@ const platform::data::FieldDef* findField(
 // The field of a named record by column name; throws platform::Error("Field '%1' not found")
 // when the record has no such column.
 const platform::data::FieldDef& recordField(const QString& recordName, const QString& column);
-
-// The record's definitions in the order a view lists them (names not in the record throw as
-// recordField does). A view that lists no names takes the record's own order.
-std::vector<platform::data::FieldDef> recordFields(
-    const QString& recordName, const QStringList& columns);

@@ -41,7 +41,6 @@ private slots:
     void keepsTheOrderOfEachView_data();
     void keepsTheOrderOfEachView();
     void payslipReusesTheDefinitions();
-    void viewReordersByName();
     void refusesUnknownNames();
     void sharedTexts();
 };
@@ -169,25 +168,12 @@ void TestRecords::payslipReusesTheDefinitions()
     }
 }
 
-void TestRecords::viewReordersByName()
-{
-    const std::vector<FieldDef> view = recordFields("Salary", { "m_sn", "m_km", "m_date" });
-    QCOMPARE(namesOf(view), (QStringList { "m_sn", "m_km", "m_date" }));
-    QCOMPARE(view.at(0).size, 9);
-    QVERIFY(view.at(1).calculated);
-    QCOMPARE(namesOf(recordFields("Employee", {})), namesOf(employeeRecord()));
-}
-
 void TestRecords::refusesUnknownNames()
 {
     QCOMPARE(
         errorOf([] { recordDefinition("Nobody"); }), QStringLiteral("Record 'Nobody' not found"));
     QCOMPARE(
         errorOf([] { recordField("Employee", "m_sn"); }), QStringLiteral("Field 'm_sn' not found"));
-    QCOMPARE(errorOf([] {
-        recordFields("Salary", { "m_sn", "m_i0" });
-    }),
-        QStringLiteral("Field 'm_i0' not found"));
     QVERIFY(findField(salaryRecord(), "u_name") == nullptr);
 }
 

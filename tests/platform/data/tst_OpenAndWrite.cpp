@@ -2,6 +2,7 @@
 // writes that meet another window's writes, and queries with parameters.
 
 #include "DataFixture.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 
@@ -112,6 +113,14 @@ private slots:
         table->post();
         QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(),
             QStringLiteral("x"));
+
+        // Each connection waits for a lock, but only a few seconds: the window never hangs.
+        platform::data::Connection connection;
+        connection.open(QString::fromLatin1(fixture::connectionString()));
+        platform::data::Statement pragma(connection, QStringLiteral("PRAGMA busy_timeout"));
+        QVERIFY(pragma.step());
+        const int waitMs = sqlite3_column_int(pragma.handle(), 0);
+        QVERIFY2(waitMs >= 500 && waitMs <= 5000, qPrintable(QString::number(waitMs)));
     }
 
     void aSecondSaveOfTheSameRowIsRefused()
