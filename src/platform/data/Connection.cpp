@@ -88,11 +88,6 @@ void Connection::close()
     }
 }
 
-QString Connection::lastError() const
-{
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
-}
-
 Statement::Statement(const Connection& connection, const QString& sql)
     : Statement(connection, sql.toUtf8())
 {

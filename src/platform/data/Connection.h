@@ -36,7 +36,6 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3* handle() const { return m_db; }
-    QString lastError() const;
 
 private:
     sqlite3* m_db = nullptr;

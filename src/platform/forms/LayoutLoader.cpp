@@ -53,11 +53,6 @@ void LayoutLoader::setLayoutDirectory(const QString& directory)
     g_directory = directory.isEmpty() ? QStringLiteral(":/resources") : directory;
 }
 
-QString LayoutLoader::layoutDirectory()
-{
-    return g_directory;
-}
-
 void LayoutLoader::setLogicalDpi(int dpi)
 {
     g_dpi = dpi;

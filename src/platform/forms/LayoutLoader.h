@@ -48,7 +48,6 @@ public:
 
     // Where layouts are read from; ":/resources" unless a test points elsewhere.
     static void setLayoutDirectory(const QString& directory);
-    static QString layoutDirectory();
     // The logical dpi to measure with; 0 (the default) asks the primary screen.
     static void setLogicalDpi(int dpi);
     static int logicalDpi();
