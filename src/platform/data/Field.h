@@ -48,6 +48,8 @@ public:
 
     // The text form of the value, as edits, grids and reports show it.
     QString displayText() const;
+    // The display text a value of this field's kind has.
+    QString textOf(const QVariant& value) const;
     // Converts typed text into the value; throws the conversion messages.
     void setText(const QString& text);
 
