@@ -763,6 +763,9 @@ void Dataset::cancel()
     m_set.assign(m_fields.size(), 0);
     m_modified = false;
     m_state = DatasetState::Browse;
+    // A dropped new row leaves the table where it stood: after an append, on the last row.
+    if (inserting)
+        m_pos = recordCount() > 0 ? std::min(m_insertPos, recordCount() - 1) : -1;
     // The row shows what the snapshot holds again.
     if (inserting)
         emit rowRemoved(m_insertPos);

@@ -150,6 +150,58 @@ private slots:
         QCOMPARE(current(), QStringLiteral("A1"));
     }
 
+    // "新  增" then "下一頁" shows the last row: the dropped new row stood after it.
+    void droppingANewRowLeavesTheTableWhereItStood_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("append, next") << "append"
+                                      << "N"
+                                      << "R4";
+        QTest::newRow("append, cancel") << "append"
+                                        << "cancel"
+                                        << "R4";
+        QTest::newRow("append, previous") << "append"
+                                          << "P"
+                                          << "R1";
+        QTest::newRow("append, delete") << "append"
+                                        << "delete"
+                                        << "R4";
+        QTest::newRow("insert, next") << "insert"
+                                      << "N"
+                                      << "R3";
+        QTest::newRow("insert, cancel") << "insert"
+                                        << "cancel"
+                                        << "R2";
+    }
+    void droppingANewRowLeavesTheTableWhereItStood()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, drop);
+        QFETCH(QString, shown);
+        addEmployees({ "R1", "R2", "R3", "R4" });
+        table->open();
+        if (start == QLatin1String("insert"))
+            table->moveTo(1);
+        start == QLatin1String("append") ? table->append() : table->insert();
+        if (drop == QLatin1String("cancel"))
+            table->cancel();
+        else if (drop == QLatin1String("delete"))
+            table->deleteRecord();
+        else
+            moveRecord(
+                *table, drop == QLatin1String("N") ? RecordMove::Next : RecordMove::Previous);
+        QCOMPARE(table->state(), DatasetState::Browse);
+        QCOMPARE(current(), shown);
+        QCOMPARE(rowCount(), 4);
+        // Stepping on from the last row stays there.
+        if (shown == QLatin1String("R4")) {
+            moveRecord(*table, RecordMove::Next);
+            QCOMPARE(current(), shown);
+        }
+    }
+
     void cancelShowsTheStoredValuesAgain()
     {
         addEmployees({ QStringLiteral("A1") });
