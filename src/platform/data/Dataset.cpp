@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DataSource.h"
+#include "DateTime.h"
 #include "RowReader.h"
 #include "TextForm.h"
 #include "platform/Error.h"
@@ -480,10 +481,15 @@ QVariant Dataset::normalized(const Field& field, const QVariant& value) const
         return QVariant(d);
     }
     case FieldKind::DateTime: {
-        if (value.metaType().id() == QMetaType::QDateTime)
-            return value.toDateTime().isValid() ? value : QVariant();
+        // The wall clock the value shows; local time would lose a midnight that daylight
+        // saving skips.
+        if (value.metaType().id() == QMetaType::QDateTime) {
+            const QDateTime dt = value.toDateTime();
+            return dt.isValid() ? QVariant(datetime::wallClock(dt.date(), dt.time())) : QVariant();
+        }
         if (value.metaType().id() == QMetaType::QDate)
-            return QVariant(value.toDate().startOfDay());
+            return value.toDate().isValid() ? QVariant(datetime::wallClock(value.toDate()))
+                                            : QVariant();
         return parseText(FieldKind::DateTime, value.toString(), field.displayName());
     }
     }

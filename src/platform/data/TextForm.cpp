@@ -1,5 +1,7 @@
 #include "platform/data/TextForm.h"
 
+#include "platform/data/DateTime.h"
+
 #include "platform/Error.h"
 
 #include <QDate>
@@ -309,7 +311,7 @@ public:
         skipBlanks();
         if (pos != s.size())
             return false;
-        result = QDateTime(date, time);
+        result = datetime::wallClock(date, time);
         return result.isValid();
     }
 

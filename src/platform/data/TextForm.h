@@ -28,8 +28,8 @@ QString formatValue(
 //   (text beyond the long double range counts as not convertible).
 // fieldName is the display name the messages quote (display label, or column name).
 // Float returns double; Integer returns qint32 range (out of range: not a valid integer value);
-// DateTime returns QDateTime (local, no time zone games); a two-digit year is read within the
-// hundred years that start fifty years before today ("3/28/03" is 2003, never 1903).
+// DateTime returns QDateTime as a zone-less wall clock (DateTime.h); a two-digit year is read
+// within the hundred years that start fifty years before today ("3/28/03" is 2003, never 1903).
 // WideText returns the text unchanged.
 QVariant parseText(FieldKind kind, const QString& text, const QString& fieldName,
     const QLocale& locale = QLocale::system());
