@@ -229,11 +229,35 @@ QString clerkTimeFormat(const QLocale& locale)
     return out.simplified();
 }
 
+// The locale's short date format with the year in four digits: a two-digit year would be read
+// back within the window of the typed form, a century off for 1914 or 2087.
+QString clerkDateFormat(const QLocale& locale)
+{
+    const QString fmt = locale.dateFormat(QLocale::ShortFormat);
+    QString out;
+    for (int i = 0; i < fmt.size(); ++i) {
+        const QChar c = fmt.at(i);
+        if (c == QLatin1Char('\'')) {
+            const int end = fmt.indexOf(QLatin1Char('\''), i + 1);
+            const int stop = end < 0 ? fmt.size() - 1 : end;
+            out += fmt.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == QLatin1Char('y')) {
+            while (i + 1 < fmt.size() && fmt.at(i + 1) == c)
+                ++i;
+            out += QStringLiteral("yyyy");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString formatDateTime(const QDateTime& dt, const QLocale& locale)
 {
     if (!dt.isValid())
         return QString();
-    QString out = locale.toString(dt.date(), QLocale::ShortFormat);
+    QString out = locale.toString(dt.date(), clerkDateFormat(locale));
     if (dt.time().msecsSinceStartOfDay() != 0)
         out += QLatin1Char(' ') + locale.toString(dt.time(), clerkTimeFormat(locale));
     return out;

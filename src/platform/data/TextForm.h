@@ -14,8 +14,8 @@ namespace platform::data {
 // separator, '-' when negative; fixed notation when at most 15 digits stand before the
 // separator and |v| >= 0.0001 (0 itself is "0"), else scientific: digits, "E", exponent signed
 // only when negative (1E16, 5.5E-5, 5.55111512312578E-17). Integer/AutoInc: decimal.
-// DateTime: locale short date, plus " " + locale long time only when the time is not midnight.
-// WideText: the text itself.
+// DateTime: locale short date with a four-digit year, plus " " + locale long time only when the
+// time is not midnight. WideText: the text itself.
 QString formatValue(
     FieldKind kind, const QVariant& value, const QLocale& locale = QLocale::system());
 

@@ -3,6 +3,7 @@
 
 #include "DataFixture.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/DateTime.h"
 #include "platform/data/Table.h"
 #include "platform/data/TextForm.h"
 
@@ -79,10 +80,10 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::newRow("Taipei") << QByteArray("Asia/Taipei") << QDate(1979, 7, 1) << "7/1/1979"
-                                << "7/1/79";
+                                << "7/1/1979";
         QTest::newRow("Sao Paulo")
             << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4) << "11/4/2018"
-            << "11/4/18";
+            << "11/4/2018";
     }
     void midnightInADaylightSavingGap()
     {
@@ -125,6 +126,39 @@ private slots:
         table->post();
         QCOMPARE(stored(), iso + QStringLiteral(" 00:30:00"));
         QCOMPARE(indate().value().toDateTime().time(), QTime(0, 30));
+    }
+
+    // A two-digit year would read back within the window of the typed form, a century off.
+    void shownYearsHaveFourDigits_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("shown");
+        const QDateTime old = datetime::wallClock(QDate(1914, 6, 17));
+        QTest::newRow("en_US") << "en_US" << old << "6/17/1914";
+        QTest::newRow("de_DE") << "de_DE" << old << "17.06.1914";
+        QTest::newRow("zh_TW") << "zh_TW" << old << "1914/6/17";
+        QTest::newRow("with a time")
+            << "en_US" << datetime::wallClock(QDate(2087, 1, 2), QTime(13, 5))
+            << "1/2/2087 1:05:00 PM";
+        QTest::newRow("before year 1000")
+            << "en_US" << datetime::wallClock(QDate(987, 1, 2)) << "1/2/0987";
+    }
+    void shownYearsHaveFourDigits()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, value);
+        QFETCH(QString, shown);
+        const QLocale loc(locale);
+        QCOMPARE(formatValue(FieldKind::DateTime, value, loc), shown);
+        QCOMPARE(
+            parseText(FieldKind::DateTime, shown, QStringLiteral("d"), loc).toDateTime(), value);
+        // What the clerk types keeps the two-digit window.
+        const QDate typed = parseText(FieldKind::DateTime,
+            loc.toString(QDate(2003, 3, 28), QLocale::ShortFormat), QStringLiteral("d"), loc)
+                                .toDateTime()
+                                .date();
+        QCOMPARE(typed, QDate(2003, 3, 28));
     }
 
     void typedDateInTheGapUnderTheClerksLocale()
