@@ -454,46 +454,10 @@ std::vector<QVariant> Dataset::recordValuesAt(int position)
 
 QVariant Dataset::normalized(const Field& field, const QVariant& value) const
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
-    switch (field.kind()) {
-    case FieldKind::WideText:
-        return cutToCharacters(value.toString(), field.size());
-    case FieldKind::Integer:
-    case FieldKind::AutoInc: {
-        bool ok = false;
-        const qlonglong x = value.toLongLong(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                            .arg(value.toString(), field.displayName()));
-        if (x >= INT_MIN && x <= INT_MAX)
-            return QVariant(int(x));
-        return QVariant(x);
-    }
-    case FieldKind::Float: {
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                            .arg(value.toString(), field.displayName()));
-        if (!std::isfinite(d))
-            throw Error(QStringLiteral("Floating point overflow"));
-        return QVariant(d);
-    }
-    case FieldKind::DateTime: {
-        // The wall clock the value shows; local time would lose a midnight that daylight
-        // saving skips.
-        if (value.metaType().id() == QMetaType::QDateTime) {
-            const QDateTime dt = value.toDateTime();
-            return dt.isValid() ? QVariant(datetime::wallClock(dt.date(), dt.time())) : QVariant();
-        }
-        if (value.metaType().id() == QMetaType::QDate)
-            return value.toDate().isValid() ? QVariant(datetime::wallClock(value.toDate()))
-                                            : QVariant();
-        return parseText(FieldKind::DateTime, value.toString(), field.displayName());
-    }
-    }
-    return value;
+    const QVariant v = convertValue(field.kind(), value, field.displayName());
+    if (field.kind() == FieldKind::WideText && !v.isNull())
+        return cutToCharacters(v.toString(), field.size());
+    return v;
 }
 
 void Dataset::setFieldValue(Field& field, const QVariant& value, bool internal)

@@ -639,6 +639,69 @@ QVariant parseText(
     return QVariant(text);
 }
 
+QVariant convertValue(
+    FieldKind kind, const QVariant& value, const QString& fieldName, const QLocale& locale)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const int type = value.metaType().id();
+    if (kind == FieldKind::WideText)
+        return QVariant(value.toString());
+    if (type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar)
+        return parseText(kind, value.toString(), fieldName, locale);
+    switch (kind) {
+    case FieldKind::Integer:
+    case FieldKind::AutoInc: {
+        // Only whole numbers within 32 bits; a fraction would be cut without a word.
+        bool ok = false;
+        if (type == QMetaType::Double || type == QMetaType::Float) {
+            const double d = value.toDouble();
+            ok = std::isfinite(d) && std::trunc(d) == d && d >= INT_MIN && d <= INT_MAX;
+            if (ok)
+                return QVariant(int(d));
+        } else if (type == QMetaType::ULongLong || type == QMetaType::UInt) {
+            const qulonglong u = value.toULongLong(&ok);
+            if (ok && u <= qulonglong(INT_MAX))
+                return QVariant(int(u));
+        } else {
+            const qlonglong x = value.toLongLong(&ok);
+            if (ok && x >= INT_MIN && x <= INT_MAX)
+                return QVariant(int(x));
+        }
+        QString text = value.toString();
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            text = QString::number(value.toDouble(), 'g', 17);
+        throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                        .arg(text, fieldName));
+    }
+    case FieldKind::Float: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                            .arg(value.toString(), fieldName));
+        if (!std::isfinite(d))
+            throw Error(QStringLiteral("Floating point overflow"));
+        return QVariant(d);
+    }
+    case FieldKind::DateTime: {
+        // The wall clock the value shows; local time would lose a midnight that daylight
+        // saving skips.
+        if (type == QMetaType::QDateTime) {
+            const QDateTime dt = value.toDateTime();
+            return dt.isValid() ? QVariant(datetime::wallClock(dt.date(), dt.time())) : QVariant();
+        }
+        if (type == QMetaType::QDate)
+            return value.toDate().isValid() ? QVariant(datetime::wallClock(value.toDate()))
+                                            : QVariant();
+        throw Error(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+    }
+    case FieldKind::WideText:
+        break;
+    }
+    return value;
+}
+
 bool acceptsCharacter(FieldKind kind, QChar c, const QLocale& locale)
 {
     // Control characters (Backspace, Enter, Ctrl+C ...) are the edit's own business.

@@ -34,6 +34,15 @@ QString formatValue(
 QVariant parseText(FieldKind kind, const QString& text, const QString& fieldName,
     const QLocale& locale = QLocale::system());
 
+// Converts a value set in code into the kind's own type, as Field::value() hands it out.
+// Text is taken as typed text (parseText); a null or invalid QVariant gives null. Numbers:
+// Integer/AutoInc takes whole numbers within 32 bits, else "'%1' is not a valid integer value
+// for field '%2'"; Float any finite number, else "Floating point overflow". DateTime takes a
+// QDate (midnight) or a QDateTime, kept as the wall clock it shows. WideText: the value's text.
+// Anything else that does not convert gives the kind's message of parseText.
+QVariant convertValue(FieldKind kind, const QVariant& value, const QString& fieldName,
+    const QLocale& locale = QLocale::system());
+
 // Whether a data-bound edit of this kind takes the typed character (others are refused with a
 // beep by the control): Float digits + - E e and the locale decimal separator; Integer digits + -;
 // DateTime and WideText anything.
