@@ -17,6 +17,8 @@ const char* const UpdateConflictMessage = "Row cannot be located for updating. S
 const char* const DeleteConflictMessage = "Row cannot be located for deleting. It may have been "
                                           "changed or deleted since it was last read";
 
+const char* const IgnoredInsertMessage = "Row was not added. The database ignored the insert";
+
 const char* const IsoPattern = "strftime('%Y-%m-%d %H:%M:%f', ";
 
 // Binds a value as a column of the given type stores it.
@@ -145,6 +147,10 @@ uint32_t RowWriter::insert(const std::vector<Cell>& cells)
     for (const Cell& cell : cells)
         bindValue(st.handle(), p++, m_snapshot.type(cell.column), cell.value);
     st.step();
+    // A table's conflict clause or a trigger can drop the row without an error; the
+    // last-insert rowid would then be an earlier row's.
+    if (st.changes() != 1)
+        throw Error(QString::fromLatin1(IgnoredInsertMessage));
     const int64_t rowid = sqlite3_last_insert_rowid(m_connection.handle());
 
     const uint32_t row = m_snapshot.appendRow(rowid);

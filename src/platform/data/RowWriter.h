@@ -37,6 +37,8 @@ public:
     void storeWritten(uint32_t row, const std::vector<Cell>& cells);
     // Inserts a row of these cells (the table's defaults when there are none) and appends it
     // to the snapshot as the database made it: auto-increment value and defaults included.
+    // Throws, adding nothing, when the database ignored the insert (a conflict clause or a
+    // trigger that drops it).
     uint32_t insert(const std::vector<Cell>& cells);
     // Deletes the row from the table, only while every column holds what was read. Throws the
     // delete conflict.

@@ -192,6 +192,45 @@ private slots:
             (QVariantList { QStringLiteral("Lee"), QStringLiteral("9") }));
     }
 
+    // An insert the database quietly drops must not be taken as written: the last-insert rowid
+    // would then be an earlier row's, and the next edit of the new row would change that one.
+    void anInsertTheDatabaseIgnoresIsNotTakenAsWritten_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("trigger") << "CREATE TRIGGER ig BEFORE INSERT ON t_user WHEN NEW.u_number = "
+                                    "'A' BEGIN SELECT RAISE(IGNORE); END";
+        QTest::newRow("unique, on conflict ignore")
+            << "CREATE TABLE t2 (u_sn INTEGER PRIMARY KEY AUTOINCREMENT, u_name TEXT(10), "
+               "u_number TEXT(10) UNIQUE ON CONFLICT IGNORE, u_title TEXT(14), u_indate DATETIME, "
+               "u_add1 REAL, u_add2 REAL); DROP TABLE t_user; ALTER TABLE t2 RENAME TO t_user";
+    }
+    void anInsertTheDatabaseIgnoresIsNotTakenAsWritten()
+    {
+        QFETCH(QString, rule);
+        db->exec(rule);
+        auto table = fixture::employeeTable();
+        table->open();
+        table->append();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("B"));
+        table->post(); // this connection's last insert
+        if (rule.contains(QLatin1String("UNIQUE")))
+            db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('A')"));
+
+        table->append();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("A"));
+        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("new"));
+        QCOMPARE(failure([&] { table->post(); }),
+            QStringLiteral("Row was not added. The database ignored the insert"));
+        QCOMPARE(table->state(), DatasetState::Insert);
+        QCOMPARE(table->recordCount(), 1);
+        QCOMPARE(table->fieldByName(QStringLiteral("u_name")).displayText(), QStringLiteral("new"));
+        table->cancel();
+        QCOMPARE(table->fieldByName(QStringLiteral("u_number")).displayText(), QStringLiteral("B"));
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_name = 'new'")).toInt(),
+            0);
+    }
+
     void queryParametersAreBoundNeverSpliced_data()
     {
         QTest::addColumn<QString>("value");
