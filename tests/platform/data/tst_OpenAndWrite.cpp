@@ -157,6 +157,61 @@ private slots:
         first->post();
     }
 
+    // Without AUTOINCREMENT a deleted row's rowid goes to the next new row: a stale snapshot
+    // must not take that row for the one it read, even where the columns it set agree.
+    void aReusedRowidIsNeverTakenForTheRowRead_data()
+    {
+        QTest::addColumn<bool>("autoincrement");
+        QTest::newRow("rowid given again") << false;
+        QTest::newRow("own schema, AUTOINCREMENT") << true;
+    }
+    void aReusedRowidIsNeverTakenForTheRowRead()
+    {
+        QFETCH(bool, autoincrement);
+        if (!autoincrement)
+            db->exec(QStringLiteral(
+                "DROP TABLE t_user; CREATE TABLE t_user (u_sn INTEGER PRIMARY KEY, u_name "
+                "TEXT(10), "
+                "u_number TEXT(10), u_title TEXT(14), u_indate DATETIME, u_add1 REAL, "
+                "u_add2 REAL, u_note TEXT /* AUTOINCREMENT in a comment */ DEFAULT "
+                "'AUTOINCREMENT')"));
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('A'), ('B')"));
+        auto stale = fixture::employeeTable();
+        stale->open();
+        stale->last();
+        // Another window deletes B and adds C.
+        db->exec(QStringLiteral("DELETE FROM t_user WHERE u_number = 'B'"));
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('C')"));
+        const qlonglong rowidOfC
+            = db->scalar(QStringLiteral("SELECT rowid FROM t_user WHERE u_number = 'C'"))
+                  .toLongLong();
+        QCOMPARE(rowidOfC == 2, !autoincrement);
+
+        stale->edit();
+        stale->fieldByName(QStringLiteral("u_title")).setValue(QStringLiteral("boss"));
+        QVERIFY(!failure([&] { stale->post(); }).isEmpty());
+        QCOMPARE(stale->state(), DatasetState::Edit);
+        QVERIFY(
+            db->scalar(QStringLiteral("SELECT u_title FROM t_user WHERE u_number = 'C'")).isNull());
+        stale->cancel();
+        QVERIFY(!failure([&] { stale->deleteRecord(); }).isEmpty());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user")).toInt(), 2);
+
+        // A row that is still the one read saves; with our own schema another window's change
+        // to a column this edit did not set does not stand in the way.
+        stale->first();
+        db->exec(QStringLiteral("UPDATE t_user SET u_add1 = 1 WHERE u_number = 'A'"));
+        stale->edit();
+        stale->fieldByName(QStringLiteral("u_title")).setValue(QStringLiteral("clerk"));
+        QCOMPARE(failure([&] { stale->post(); }).isEmpty(), autoincrement);
+        db->exec(QStringLiteral("UPDATE t_user SET u_add1 = NULL WHERE u_number = 'A'"));
+        if (!autoincrement)
+            stale->post();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_title FROM t_user WHERE u_number = 'A'"))
+                     .toString(),
+            QStringLiteral("clerk"));
+    }
+
     void deletingARowThatChangedOrWentIsRefused()
     {
         db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('1'), ('2')"));
