@@ -4,6 +4,7 @@
 #include "platform/data/Table.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DbEdit.h"
+#include "platform/forms/DbGrid.h"
 #include "platform/forms/FlatPainter.h"
 #include "platform/forms/Form.h"
 
@@ -25,6 +26,7 @@ class TTUser : public platform::forms::Form {
     Q_PROPERTY(platform::forms::DbEdit* DBEdit8 MEMBER DBEdit8)
     Q_PROPERTY(platform::forms::DbEdit* DBEdit9 MEMBER DBEdit9)
     Q_PROPERTY(platform::forms::Edit* Edit1 MEMBER Edit1)
+    Q_PROPERTY(platform::forms::DbGrid* DBGrid1 MEMBER DBGrid1)
     Q_PROPERTY(platform::forms::Button* Button1 MEMBER Button1)
     Q_PROPERTY(platform::forms::Button* Button2 MEMBER Button2)
     Q_PROPERTY(platform::forms::Button* Button3 MEMBER Button3)
@@ -54,6 +56,7 @@ public:
     platform::forms::DbEdit* DBEdit8 = nullptr;
     platform::forms::DbEdit* DBEdit9 = nullptr;
     platform::forms::Edit* Edit1 = nullptr;
+    platform::forms::DbGrid* DBGrid1 = nullptr;
     platform::forms::Button* Button1 = nullptr;
     platform::forms::Button* Button2 = nullptr;
     platform::forms::Button* Button3 = nullptr;

@@ -5,7 +5,9 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/BitButton.h"
 #include "platform/forms/DbEdit.h"
+#include "platform/forms/DbGrid.h"
 #include "platform/forms/FlatPainter.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/MonthCalendar.h"
@@ -29,6 +31,8 @@ ComponentRegistry::ComponentRegistry()
     add<MonthCalendar>(QStringLiteral("MonthCalendar"));
     add<FlatPainter>(QStringLiteral("FlatPainter"));
     add<DbEdit>(QStringLiteral("DBEdit"));
+    add<DbGrid>(QStringLiteral("DBGrid"));
+    add<BitButton>(QStringLiteral("BitBtn"));
     add<data::Table>(QStringLiteral("Table"));
     add<data::Query>(QStringLiteral("Query"));
     add<data::DataSource>(QStringLiteral("DataSource"));
