@@ -17,20 +17,8 @@ void Snapshot::reserve(size_t rows)
 {
     m_rowids.reserve(rows);
     for (Column& c : m_columns) {
-        c.nulls.reserve((rows + 63) / 64);
-        switch (c.type) {
-        case Type::Int:
-        case Type::DateTime:
-            c.ints.reserve(rows);
-            break;
-        case Type::Real:
-            c.reals.reserve(rows);
-            break;
-        case Type::Text:
-            c.textOffset.reserve(rows);
-            c.textLength.reserve(rows);
-            break;
-        }
+        c.present.reserve((rows + 63) / 64);
+        c.before.reserve((rows + 63) / 64);
     }
 }
 
@@ -38,7 +26,8 @@ void Snapshot::squeeze()
 {
     m_rowids.shrink_to_fit();
     for (Column& c : m_columns) {
-        c.nulls.shrink_to_fit();
+        c.present.shrink_to_fit();
+        c.before.shrink_to_fit();
         c.ints.shrink_to_fit();
         c.reals.shrink_to_fit();
         c.textOffset.shrink_to_fit();
@@ -51,53 +40,86 @@ uint32_t Snapshot::appendRow(int64_t rowid)
 {
     const uint32_t row = uint32_t(m_rowids.size());
     m_rowids.push_back(rowid);
-    for (Column& c : m_columns) {
-        if ((row & 63) == 0)
-            c.nulls.push_back(0);
-        c.nulls[row >> 6] |= uint64_t(1) << (row & 63);
-        switch (c.type) {
-        case Type::Int:
-        case Type::DateTime:
-            c.ints.push_back(0);
-            break;
-        case Type::Real:
-            c.reals.push_back(0);
-            break;
-        case Type::Text:
-            c.textOffset.push_back(0);
-            c.textLength.push_back(0);
-            break;
+    if ((row & 63) == 0) {
+        for (Column& c : m_columns) {
+            c.present.push_back(0);
+            c.before.push_back(c.count);
         }
     }
     return row;
 }
 
+uint32_t Snapshot::fill(Column& c, uint32_t row)
+{
+    const uint32_t word = row >> 6;
+    const uint32_t at = row + 1 == m_rowids.size()
+        ? c.count
+        : c.before[word] + bitCount(c.present[word] & ((uint64_t(1) << (row & 63)) - 1));
+    c.present[word] |= uint64_t(1) << (row & 63);
+    for (size_t w = word + 1; w < c.before.size(); ++w)
+        ++c.before[w];
+    ++c.count;
+    return at;
+}
+
 void Snapshot::setNull(uint32_t row, int col)
 {
-    m_columns[size_t(col)].nulls[row >> 6] |= uint64_t(1) << (row & 63);
+    if (isNull(row, col))
+        return;
+    Column& c = m_columns[size_t(col)];
+    const uint32_t at = slot(c, row);
+    switch (c.type) {
+    case Type::Int:
+    case Type::DateTime:
+        c.ints.erase(at);
+        break;
+    case Type::Real:
+        c.reals.erase(at);
+        break;
+    case Type::Text:
+        c.textOffset.erase(at);
+        c.textLength.erase(at);
+        break;
+    }
+    const uint32_t word = row >> 6;
+    c.present[word] &= ~(uint64_t(1) << (row & 63));
+    for (size_t w = word + 1; w < c.before.size(); ++w)
+        --c.before[w];
+    --c.count;
 }
 
 void Snapshot::setInt(uint32_t row, int col, int64_t v)
 {
     Column& c = m_columns[size_t(col)];
-    c.nulls[row >> 6] &= ~(uint64_t(1) << (row & 63));
-    c.ints[row] = v;
+    if (isNull(row, col))
+        c.ints.insert(fill(c, row), v);
+    else
+        c.ints[slot(c, row)] = v;
 }
 
 void Snapshot::setReal(uint32_t row, int col, double v)
 {
     Column& c = m_columns[size_t(col)];
-    c.nulls[row >> 6] &= ~(uint64_t(1) << (row & 63));
-    c.reals[row] = v;
+    if (isNull(row, col))
+        c.reals.insert(fill(c, row), v);
+    else
+        c.reals[slot(c, row)] = v;
 }
 
 void Snapshot::setText(uint32_t row, int col, const char* utf8, size_t length)
 {
     Column& c = m_columns[size_t(col)];
-    c.nulls[row >> 6] &= ~(uint64_t(1) << (row & 63));
-    c.textOffset[row] = uint32_t(c.arena.size());
-    c.textLength[row] = uint32_t(length);
+    const uint32_t offset = uint32_t(c.arena.size());
     c.arena.append(utf8, length);
+    if (isNull(row, col)) {
+        const uint32_t at = fill(c, row);
+        c.textOffset.insert(at, offset);
+        c.textLength.insert(at, uint32_t(length));
+    } else {
+        const uint32_t at = slot(c, row);
+        c.textOffset[at] = offset;
+        c.textLength[at] = uint32_t(length);
+    }
 }
 
 QVariant Snapshot::value(uint32_t row, int col) const
@@ -146,13 +168,11 @@ void Snapshot::setValue(uint32_t row, int col, const QVariant& v)
 size_t Snapshot::memoryBytes() const
 {
     size_t bytes = m_rowids.capacity() * sizeof(int64_t) + m_columns.capacity() * sizeof(Column);
-    for (const Column& c : m_columns) {
-        bytes += c.nulls.capacity() * sizeof(uint64_t) + c.ints.capacity() * sizeof(int64_t)
-            + c.reals.capacity() * sizeof(double) + c.textOffset.capacity() * sizeof(uint32_t)
-            + c.textLength.capacity() * sizeof(uint32_t);
-        if (c.arena.capacity() > 15) // short strings live inside the object
-            bytes += c.arena.capacity() + 1;
-    }
+    for (const Column& c : m_columns)
+        bytes += c.present.capacity() * sizeof(uint64_t) + c.before.capacity() * sizeof(uint32_t)
+            + c.ints.capacity() * sizeof(int64_t) + c.reals.capacity() * sizeof(double)
+            + c.textOffset.capacity() * sizeof(uint32_t) + c.textLength.capacity() * sizeof(uint32_t)
+            + c.arena.capacity();
     return bytes;
 }
 
