@@ -215,6 +215,8 @@ void Dataset::open()
         loadSnapshot(statement);
         buildOrder();
         m_order.restrictTo(masterKey());
+        m_rowidCanRecur = !updateTableName().isEmpty()
+            && RowWriter::rowidCanRecur(m_connection, updateTableName());
     } catch (...) {
         m_connection.close();
         m_order.clear();
@@ -685,7 +687,7 @@ void Dataset::post()
 
 RowWriter Dataset::writer()
 {
-    return RowWriter(m_connection, updateTableName(), columnNames(), m_snapshot);
+    return RowWriter(m_connection, updateTableName(), columnNames(), m_snapshot, m_rowidCanRecur);
 }
 
 std::vector<RowWriter::Cell> Dataset::setCells() const

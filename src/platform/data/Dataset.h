@@ -229,6 +229,7 @@ private:
     bool m_modified = false;
     int m_insertPos = -1;
     bool m_inCalc = false;
+    bool m_rowidCanRecur = true; // of the table writes go to
     int m_reportedCurrent = -1;
 
     std::vector<std::pair<int, std::function<void()>>> m_updateHooks;
