@@ -7,7 +7,8 @@
 namespace platform::data::pod {
 
 namespace {
-constexpr size_t MapThreshold = size_t(1) << 20;
+constexpr size_t MapThreshold = size_t(64) << 10;
+constexpr size_t HugeThreshold = size_t(8) << 20;
 }
 
 void* resize(void* block, size_t oldBytes, size_t newBytes)
@@ -26,6 +27,8 @@ void* resize(void* block, size_t oldBytes, size_t newBytes)
         result = mremap(block, oldBytes, newBytes, MREMAP_MAYMOVE);
         if (result == MAP_FAILED)
             throw std::bad_alloc();
+        if (newBytes >= HugeThreshold)
+            madvise(result, newBytes, MADV_HUGEPAGE);
         return result;
     }
     if (mapped) {

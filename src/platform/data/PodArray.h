@@ -9,9 +9,9 @@ namespace platform::data {
 
 namespace pod {
 // Resizes a block of `oldBytes` (nullptr when 0) to `newBytes`, keeping what both sizes hold;
-// returns nullptr for 0 bytes and throws std::bad_alloc when memory runs out. A block of a
-// megabyte or more is a mapping of its own that grows and shrinks by moving pages (mremap),
-// so a growing column is never copied and its pages are faulted in once.
+// returns nullptr for 0 bytes and throws std::bad_alloc when memory runs out. A block of 64 KiB
+// or more is a mapping of its own that grows and shrinks by moving pages (mremap), so a
+// growing column is never copied and its pages are faulted in once.
 void* resize(void* block, size_t oldBytes, size_t newBytes);
 } // namespace pod
 
