@@ -43,6 +43,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 #include <xcb/damage.h>
@@ -201,8 +202,16 @@ std::vector<QByteArray> startupStatements()
         select(employeeRecord(), "t_user"), "SELECT * FROM t_user" };
 }
 
+double cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Bare {
     double ms = 0;
+    double cpuMs = 0;
     size_t rows = 0;
     size_t rawBytes = 0; // 8 for a number, the bytes of a text, nothing for an empty cell
 };
@@ -212,6 +221,7 @@ Bare bareLoop(const QString& path)
     Bare b;
     double sum = 0; // touched so the reads are not optimised away
     const Clock::time_point start = Clock::now();
+    const double cpuStart = cpuMs();
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
         db);
@@ -244,6 +254,7 @@ Bare bareLoop(const QString& path)
     }
     sqlite3_close(db);
     b.ms = ms(Clock::now() - start);
+    b.cpuMs = cpuMs() - cpuStart;
     if (sum == -1)
         std::printf("?\n");
     return b;
@@ -274,6 +285,7 @@ public:
 
     struct Result {
         double ms = 0;
+        double cpuMs = 0; // the program's processor time, all threads, in 10 ms ticks
         long hwmKb = 0;
     };
 
@@ -336,6 +348,7 @@ public:
                     if (title(d->drawable) == m_caption) {
                         result.ms = ms(at - start);
                         result.hwmKb = peakKb(pid);
+                        result.cpuMs = processorMs(pid);
                         painted = true;
                     }
                 }
@@ -388,6 +401,19 @@ private:
             if (line.startsWith("VmHWM:"))
                 return line.mid(6).trimmed().split(' ').value(0).toLong();
         return 0;
+    }
+
+    static double processorMs(pid_t pid)
+    {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray stat = f.readAll();
+        // The fields after the command name, which may hold blanks: utime and stime are the
+        // 14th and 15th of the line.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+        return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
     }
 
     // Ends the program as the session would; kills it if it does not go within ten seconds.
@@ -468,6 +494,8 @@ int main(int argc, char** argv)
         const Display::Result e = display.run(folderOf(0), program);
         if (r == 0 || e.ms < empty.ms)
             empty.ms = e.ms;
+        if (r == 0 || e.cpuMs < empty.cpuMs)
+            empty.cpuMs = e.cpuMs;
         empty.hwmKb = r == 0 ? e.hwmKb : std::min(empty.hwmKb, e.hwmKb);
         for (size_t i = 0; i < sizes.size(); ++i) {
             Figures& f = figures[i];
@@ -475,19 +503,26 @@ int main(int argc, char** argv)
             const QString folder = folderOf(sizes[i]);
             const Bare b = bareLoop(folder + QStringLiteral("/borvoqel.mdb"));
             if (r == 0 || b.ms < f.bare.ms)
-                f.bare = b;
+                f.bare.ms = b.ms;
+            if (r == 0 || b.cpuMs < f.bare.cpuMs)
+                f.bare.cpuMs = b.cpuMs;
+            f.bare.rows = b.rows;
+            f.bare.rawBytes = b.rawBytes;
             const Display::Result p = display.run(folder, program);
             if (r == 0 || p.ms < f.program.ms)
                 f.program.ms = p.ms;
+            if (r == 0 || p.cpuMs < f.program.cpuMs)
+                f.program.cpuMs = p.cpuMs;
             f.program.hwmKb = r == 0 ? p.hwmKb : std::min(f.program.hwmKb, p.hwmKb);
-            std::printf("round %d, %6d employees: bare loop %8.1f ms, main menu %8.1f ms\n",
-                r + 1, sizes[i], b.ms, p.ms);
+            std::printf("round %d, %6d employees: bare loop %8.1f ms, main menu %8.1f ms "
+                        "(processor %.0f / %.0f ms)\n",
+                r + 1, sizes[i], b.ms, p.ms, b.cpuMs, p.cpuMs);
             std::fflush(stdout);
         }
     }
 
-    std::printf("\nempty database: main menu %.1f ms, peak %.1f MB\n", empty.ms,
-        empty.hwmKb / 1024.0);
+    std::printf("\nempty database: main menu %.1f ms (processor %.0f ms), peak %.1f MB\n",
+        empty.ms, empty.cpuMs, empty.hwmKb / 1024.0);
     for (const Figures& f : figures) {
         const double added = (f.program.hwmKb - empty.hwmKb) * 1024.0;
         std::printf("\n%d employees x %d months, %zu rows read at start-up, raw values %.1f MB\n",
@@ -495,6 +530,9 @@ int main(int argc, char** argv)
         std::printf("  main menu painted %8.1f ms, bare step loop %8.1f ms   ratio %.2f "
                     "(target <= 1.2)\n",
             f.program.ms, f.bare.ms, f.program.ms / f.bare.ms);
+        std::printf("  processor time     %8.0f ms, bare step loop    %8.1f ms   ratio %.2f "
+                    "(less disturbed by other load)\n",
+            f.program.cpuMs, f.bare.cpuMs, f.program.cpuMs / f.bare.cpuMs);
         std::printf("  peak memory %.1f MB, added over the empty database %.1f MB   "
                     "added/raw %.2f (target <= 1.5)\n",
             f.program.hwmKb / 1024.0, added / 1048576.0, added / double(f.bare.rawBytes));
@@ -506,6 +544,8 @@ int main(int argc, char** argv)
                     "(target <= 10.5 for x10), bare loop x%.2f\n",
             a.employees, b.employees, double(b.bare.rows) / double(a.bare.rows),
             b.program.ms / a.program.ms, b.bare.ms / a.bare.ms);
+        std::printf("  processor time: main menu x%.2f, bare loop x%.2f\n",
+            b.program.cpuMs / a.program.cpuMs, b.bare.cpuMs / a.bare.cpuMs);
     }
     return 0;
 }

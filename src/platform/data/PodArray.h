@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -8,11 +9,20 @@
 namespace platform::data {
 
 namespace pod {
+constexpr size_t MapThreshold = size_t(64) << 10;
+inline bool mapped(size_t bytes)
+{
+    return bytes >= MapThreshold;
+}
 // Resizes a block of `oldBytes` (nullptr when 0) to `newBytes`, keeping what both sizes hold;
-// returns nullptr for 0 bytes and throws std::bad_alloc when memory runs out. A block of a
-// megabyte or more is a mapping of its own that grows and shrinks by moving pages (mremap),
-// so a growing column is never copied and its pages are faulted in once.
+// returns nullptr for 0 bytes and throws std::bad_alloc when memory runs out. A block of 64 KiB
+// or more is a mapping of its own that grows and shrinks by moving pages (mremap), so a
+// growing column is never copied and its pages are faulted in once.
 void* resize(void* block, size_t oldBytes, size_t newBytes);
+// Bytes of a block of `capacityBytes` that are ready to be written without a page fault each,
+// after making the next stretch from `readyBytes` on ready. Faulting a fresh page at a time is
+// what filling a large column costs most; one call readies many pages at once.
+size_t prepare(void* block, size_t capacityBytes, size_t readyBytes);
 } // namespace pod
 
 // A growable array of plain values, like std::vector for trivially copyable types, whose growth
@@ -27,6 +37,7 @@ public:
         : m_data(std::exchange(other.m_data, nullptr))
         , m_size(std::exchange(other.m_size, 0))
         , m_capacity(std::exchange(other.m_capacity, 0))
+        , m_ready(std::exchange(other.m_ready, 0))
     {
     }
     PodArray& operator=(PodArray&& other) noexcept
@@ -34,6 +45,7 @@ public:
         std::swap(m_data, other.m_data);
         std::swap(m_size, other.m_size);
         std::swap(m_capacity, other.m_capacity);
+        std::swap(m_ready, other.m_ready);
         return *this;
     }
     PodArray(const PodArray&) = delete;
@@ -50,22 +62,22 @@ public:
 
     void push_back(T v)
     {
-        if (m_size == m_capacity)
-            setCapacity(grown(m_size + 1));
+        if (m_size == m_ready)
+            makeRoom(m_size + 1);
         m_data[m_size++] = v;
     }
     void append(const T* v, size_t n)
     {
-        if (m_size + n > m_capacity)
-            setCapacity(grown(m_size + n));
+        if (m_size + n > m_ready)
+            makeRoom(m_size + n);
         if (n)
             std::memcpy(m_data + m_size, v, n * sizeof(T));
         m_size += n;
     }
     void insert(size_t at, T v)
     {
-        if (m_size == m_capacity)
-            setCapacity(grown(m_size + 1));
+        if (m_size == m_ready)
+            makeRoom(m_size + 1);
         std::memmove(m_data + at + 1, m_data + at, (m_size - at) * sizeof(T));
         m_data[at] = v;
         ++m_size;
@@ -101,11 +113,21 @@ private:
     {
         m_data = static_cast<T*>(pod::resize(m_data, m_capacity * sizeof(T), n * sizeof(T)));
         m_capacity = n;
+        // What was written before stays ready: the pages moved with the block.
+        m_ready = pod::mapped(n * sizeof(T)) ? std::max(std::min(m_ready, n), m_size) : n;
+    }
+    void makeRoom(size_t n)
+    {
+        if (n > m_capacity)
+            setCapacity(grown(n));
+        while (n > m_ready)
+            m_ready = pod::prepare(m_data, m_capacity * sizeof(T), m_ready * sizeof(T)) / sizeof(T);
     }
 
     T* m_data = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    size_t m_ready = 0; // elements that can be written before the next stretch is readied
 };
 
 } // namespace platform::data

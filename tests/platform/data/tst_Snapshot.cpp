@@ -4,6 +4,8 @@
 #include "platform/data/Snapshot.h"
 
 #include <QTest>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -140,6 +142,69 @@ private slots:
         QCOMPARE(s.textAt(1, 2), std::string_view("ab"));
     }
 
+    // Numbers are kept narrow while they fit; the first that does not widens its column, and
+    // every value, before and after, reads back bit for bit.
+    void numbersReadBackExactly_data()
+    {
+        QTest::addColumn<bool>("real");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("32-bit integers") << false
+                                         << QVariantList { 1, -5, INT32_MAX, INT32_MIN, 0 };
+        QTest::newRow("integer beyond 32 bits")
+            << false << QVariantList { 7, qlonglong(1) << 40, -3, -(qlonglong(1) << 50) };
+        QTest::newRow("hundredths") << true << QVariantList { 12.34, -0.01, 21474836.47, 0.5 };
+        QTest::newRow("not hundredths")
+            << true << QVariantList { 12.34, 0.1 + 0.2, -7.25, 1e-300, 99999.99 };
+        QTest::newRow("negative zero") << true << QVariantList { 1.5, -0.0, 2.25 };
+        QTest::newRow("beyond 32-bit hundredths")
+            << true << QVariantList { 3.0, 1e300, 21474836.48, -21474836.49 };
+        QTest::newRow("not a number")
+            << true << QVariantList { 3.0, std::numeric_limits<double>::quiet_NaN(), 4.0 };
+    }
+    void numbersReadBackExactly()
+    {
+        QFETCH(bool, real);
+        QFETCH(QVariantList, values);
+        Snapshot s;
+        s.reset({ real ? Snapshot::Type::Real : Snapshot::Type::Int });
+        // Loaded in order with an empty cell between, then the first cell changed last.
+        for (int i = 0; i < values.size(); ++i) {
+            s.appendRow(2 * i);
+            s.appendRow(2 * i + 1);
+            s.setValue(uint32_t(2 * i + 1), 0, values[i]);
+        }
+        s.setValue(0, 0, values.last());
+        s.setNull(0, 0);
+        for (int i = 0; i < values.size(); ++i) {
+            const uint32_t row = uint32_t(2 * i + 1);
+            QVERIFY(s.isNull(row - 1, 0));
+            if (real) {
+                const double want = values[i].toDouble(), got = s.realAt(row, 0);
+                QVERIFY2(std::memcmp(&want, &got, sizeof want) == 0,
+                    qPrintable(QStringLiteral("%1 read as %2").arg(want).arg(got)));
+            } else {
+                QCOMPARE(s.intAt(row, 0), int64_t(values[i].toLongLong()));
+            }
+        }
+    }
+
+    // Rowids that follow one another are not stored; the first that breaks the run is.
+    void rowidsKeptAsGiven()
+    {
+        Snapshot s;
+        s.reset({ Snapshot::Type::Int });
+        const std::vector<int64_t> rowids { 41, 42, 43, 44, 90, 91, -2, 5 };
+        for (int64_t id : rowids)
+            s.appendRow(id);
+        QCOMPARE(s.rowCount(), uint32_t(rowids.size()));
+        for (uint32_t r = 0; r < rowids.size(); ++r)
+            QCOMPARE(s.rowid(r), rowids[r]);
+        s.reset({ Snapshot::Type::Int });
+        s.appendRow(7);
+        s.appendRow(8);
+        QCOMPARE(s.rowid(1), int64_t(8));
+    }
+
     // A column large enough to live in its own mapping grows and shrinks without losing values,
     // and empty cells cost no value bytes.
     void largeSparseColumn()
@@ -155,9 +220,8 @@ private slots:
         s.squeeze();
         for (uint32_t r = 0; r < rows; r += 4999)
             QCOMPARE(s.isNull(r, 0) ? -1.0 : s.realAt(r, 0), r % 5 >= 2 ? r * 0.5 : -1.0);
-        const size_t valueBytes = rows / 5 * 3 * sizeof(double);
-        const size_t rowidBytes = rows * sizeof(int64_t);
-        QVERIFY2(s.memoryBytes() < (valueBytes + rowidBytes) * 11 / 10,
+        const size_t valueBytes = rows / 5 * 3 * sizeof(double) / 2; // as hundredths
+        QVERIFY2(s.memoryBytes() < valueBytes * 12 / 10,
             qPrintable(QString::number(s.memoryBytes())));
         // Emptying and filling early rows moves the whole column.
         s.setNull(2, 0);
