@@ -5,6 +5,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DbEdit.h"
 #include "platform/forms/FlatPainter.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/MonthCalendar.h"
@@ -27,6 +28,7 @@ ComponentRegistry::ComponentRegistry()
     add<Image>(QStringLiteral("Image"));
     add<MonthCalendar>(QStringLiteral("MonthCalendar"));
     add<FlatPainter>(QStringLiteral("FlatPainter"));
+    add<DbEdit>(QStringLiteral("DBEdit"));
     add<data::Table>(QStringLiteral("Table"));
     add<data::Query>(QStringLiteral("Query"));
     add<data::DataSource>(QStringLiteral("DataSource"));
