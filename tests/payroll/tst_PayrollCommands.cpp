@@ -48,6 +48,9 @@ private slots:
     void salaryNumberSearch();
     void twoEmployeesWithOneNumberKeepTheRecord();
     void withoutTheEmployeeTable();
+    void withoutTheSalaryTable();
+    void aFailedSaveStopsTheCommand_data();
+    void aFailedSaveStopsTheCommand();
     void backToTheMainMenuKeepsAnInsert();
 };
 
@@ -492,6 +495,90 @@ void PayrollCommandsTest::withoutTheEmployeeTable()
     QCOMPARE(session.database.scalar(
                  QStringLiteral("SELECT count(*) FROM m_money WHERE m_sn = 'S9'")),
         QVariant(1LL));
+}
+
+void PayrollCommandsTest::withoutTheSalaryTable()
+{
+    Session session;
+    session.database.exec(QStringLiteral("DROP TABLE m_money"));
+    QVERIFY(session.start({ standardRows().first() }));
+    QCOMPARE(session.boxes.texts(), QStringList { "no such table: m_money." });
+    session.boxes.clear();
+    QCOMPARE(shown("DBEdit2"), QStringLiteral("E01"));
+    QCOMPARE(shown("DBEdit52"), QString());
+    QCOMPARE(shown("DBEdit39"), QString());
+
+    const QString closed = QStringLiteral("ADOTable1: Cannot perform this operation on a closed "
+                                          "dataset.");
+    const char* salaryCommands[]
+        = { "Button2", "Button3", "Button4", "Button5", "Button6", "Button13", "Button11",
+              "Button14" };
+    for (const char* button : salaryCommands)
+        click(button);
+    QCOMPARE(session.boxes.texts(), QStringList(8, closed));
+    session.boxes.clear();
+
+    // The employees still move.
+    click("Button10");
+    QCOMPARE(shown("DBEdit2"), QStringLiteral("E02"));
+    QVERIFY(session.boxes.boxes().isEmpty());
+}
+
+void PayrollCommandsTest::aFailedSaveStopsTheCommand_data()
+{
+    QTest::addColumn<bool>("badText"); // else the database refuses the row
+    QTest::addColumn<Command>("command");
+
+    for (bool badText : { false, true }) {
+        const char* cause = badText ? "bad amount" : "refused";
+        QTest::addRow("%s: move", cause) << badText << Command::SalaryMove;
+        QTest::addRow("%s: search", cause) << badText << Command::SalarySearch;
+        QTest::addRow("%s: employee move", cause) << badText << Command::EmployeeMove;
+        QTest::addRow("%s: insert", cause) << badText << Command::Insert;
+        QTest::addRow("%s: save", cause) << badText << Command::Save;
+    }
+}
+
+void PayrollCommandsTest::aFailedSaveStopsTheCommand()
+{
+    QFETCH(bool, badText);
+    QFETCH(Command, command);
+
+    Session session;
+    QVERIFY(session.start(standardRows()
+        + QStringList { "CREATE TRIGGER no_new BEFORE INSERT ON m_money "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END" }));
+    const QStringList before = session.salaryRows();
+    click("Button6");
+    enter("DBEdit3", QStringLiteral("7"));
+    if (badText)
+        type("DBEdit4", QStringLiteral("1.2.3")); // still in the edit
+    switch (command) {
+    case Command::SalaryMove:
+        click("Button4");
+        break;
+    case Command::SalarySearch:
+        edit(QStringLiteral("Edit2"))->setText(QStringLiteral("S2"));
+        click("Button14");
+        break;
+    case Command::EmployeeMove:
+        click("Button10");
+        break;
+    case Command::Insert:
+        click("Button6");
+        break;
+    default:
+        click("Button13");
+        break;
+    }
+    // One error box, no "not found"; the record stays as typed, for the clerk to correct.
+    QCOMPARE(session.boxes.texts(),
+        QStringList { badText ? "'1.2.3' is not a valid floating point value for field 'm_u1'"
+                              : "refused." });
+    QCOMPARE(TQel->ADOTable1->state(), DatasetState::Insert);
+    QCOMPARE(shown("DBEdit3"), QStringLiteral("7"));
+    QCOMPARE(shown("DBEdit2"), QStringLiteral("E01"));
+    QCOMPARE(session.salaryRows(), before);
 }
 
 void PayrollCommandsTest::backToTheMainMenuKeepsAnInsert()

@@ -51,6 +51,11 @@ void PayrollFormTest::theControlsOfTheLayout()
     QCOMPARE(TQel->findChildren<QPushButton*>().size(), 15);
     QCOMPARE(TQel->windowTitle(), QStringLiteral("TQel"));
     QCOMPARE(TQel->storedGeometry(), QRect(200, 112, 538, 504));
+    // The overtime labels and the note's label name their edits.
+    QCOMPARE(TQel->Label17->buddy(), TQel->DBEdit48);
+    QCOMPARE(TQel->Label18->buddy(), TQel->DBEdit49);
+    QCOMPARE(TQel->Label20->buddy(), TQel->DBEdit50);
+    QCOMPARE(TQel->Label44->buddy(), TQel->DBEdit44);
     // Every control is painted flat.
     QVERIFY(TQel->XPMenu1->active());
     QVERIFY(platform::forms::FlatPainter::isFlat(TQel->Button15));
