@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DataSource.h"
+#include "DateTime.h"
 #include "RowReader.h"
 #include "TextForm.h"
 #include "platform/Error.h"
@@ -453,41 +454,10 @@ std::vector<QVariant> Dataset::recordValuesAt(int position)
 
 QVariant Dataset::normalized(const Field& field, const QVariant& value) const
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
-    switch (field.kind()) {
-    case FieldKind::WideText:
-        return cutToCharacters(value.toString(), field.size());
-    case FieldKind::Integer:
-    case FieldKind::AutoInc: {
-        bool ok = false;
-        const qlonglong x = value.toLongLong(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                            .arg(value.toString(), field.displayName()));
-        if (x >= INT_MIN && x <= INT_MAX)
-            return QVariant(int(x));
-        return QVariant(x);
-    }
-    case FieldKind::Float: {
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                            .arg(value.toString(), field.displayName()));
-        if (!std::isfinite(d))
-            throw Error(QStringLiteral("Floating point overflow"));
-        return QVariant(d);
-    }
-    case FieldKind::DateTime: {
-        if (value.metaType().id() == QMetaType::QDateTime)
-            return value.toDateTime().isValid() ? value : QVariant();
-        if (value.metaType().id() == QMetaType::QDate)
-            return QVariant(value.toDate().startOfDay());
-        return parseText(FieldKind::DateTime, value.toString(), field.displayName());
-    }
-    }
-    return value;
+    const QVariant v = convertValue(field.kind(), value, field.displayName());
+    if (field.kind() == FieldKind::WideText && !v.isNull())
+        return cutToCharacters(v.toString(), field.size());
+    return v;
 }
 
 void Dataset::setFieldValue(Field& field, const QVariant& value, bool internal)
@@ -763,6 +733,9 @@ void Dataset::cancel()
     m_set.assign(m_fields.size(), 0);
     m_modified = false;
     m_state = DatasetState::Browse;
+    // A dropped new row leaves the table where it stood: after an append, on the last row.
+    if (inserting)
+        m_pos = recordCount() > 0 ? std::min(m_insertPos, recordCount() - 1) : -1;
     // The row shows what the snapshot holds again.
     if (inserting)
         emit rowRemoved(m_insertPos);

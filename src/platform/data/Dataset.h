@@ -85,6 +85,8 @@ public:
     void append();
     // Writes the set fields; throws "Dataset not in edit or insert mode" when browsing.
     void post();
+    // Drops the pending change. A dropped new record leaves the table where it stood: on the
+    // row that followed it, or on the last row after an append.
     void cancel();
     // Deletes the current record from the database at once; drops a record being inserted.
     void deleteRecord();

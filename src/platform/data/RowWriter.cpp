@@ -1,6 +1,7 @@
 #include "RowWriter.h"
 
 #include "Connection.h"
+#include "DateTime.h"
 #include "RowReader.h"
 #include "platform/Error.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "platform/data/PodArray.h"
+
 #include <QVariant>
 #include <cstdint>
 #include <string>
@@ -9,10 +10,13 @@
 
 namespace platform::data {
 
-// The rows a table or query took when it opened, kept column by column in typed arrays with
-// a null bit per cell, so a large table costs little more than the bytes of its values. Texts
-// live in one UTF-8 arena per column; a changed text is appended and the old bytes left
-// unused, as rows change rarely compared with how many are read.
+// The rows a table or query took when it opened, kept column by column in typed arrays. Each
+// column has a bit per row telling whether the cell holds a value, and stores the values of the
+// cells that do, one after another: an empty cell costs a bit, so a large table costs little
+// more than the bytes of its values. Texts live in one UTF-8 arena per column; a changed text is
+// appended and the old bytes left unused, as rows change rarely compared with how many are read.
+// Filling an empty cell or emptying one in an earlier row moves the later values of its column;
+// filling the last row's cells, as loading and inserting do, only appends.
 class Snapshot {
 public:
     enum class Type : uint8_t { Int, Real, Text, DateTime };
@@ -31,15 +35,26 @@ public:
 
     bool isNull(uint32_t row, int col) const
     {
-        const auto& bits = m_columns[size_t(col)].nulls;
-        return (bits[row >> 6] >> (row & 63)) & 1u;
+        return !((m_columns[size_t(col)].present[row >> 6] >> (row & 63)) & 1u);
     }
-    int64_t intAt(uint32_t row, int col) const { return m_columns[size_t(col)].ints[row]; }
-    double realAt(uint32_t row, int col) const { return m_columns[size_t(col)].reals[row]; }
+    // A null cell reads as 0 or as an empty text.
+    int64_t intAt(uint32_t row, int col) const
+    {
+        const Column& c = m_columns[size_t(col)];
+        return isNull(row, col) ? 0 : c.ints[slot(c, row)];
+    }
+    double realAt(uint32_t row, int col) const
+    {
+        const Column& c = m_columns[size_t(col)];
+        return isNull(row, col) ? 0 : c.reals[slot(c, row)];
+    }
     std::string_view textAt(uint32_t row, int col) const
     {
         const Column& c = m_columns[size_t(col)];
-        return std::string_view(c.arena.data() + c.textOffset[row], c.textLength[row]);
+        if (isNull(row, col))
+            return std::string_view();
+        const uint32_t i = slot(c, row);
+        return std::string_view(c.arena.data() + c.textOffset[i], c.textLength[i]);
     }
 
     void setNull(uint32_t row, int col);
@@ -48,9 +63,10 @@ public:
     void setText(uint32_t row, int col, const char* utf8, size_t length);
 
     // Cell as a value: Int → qlonglong, Real → double, Text → QString, DateTime → QDateTime
-    // (local wall-clock time); null → an invalid QVariant.
+    // as a zone-less wall clock (see DateTime.h); null → an invalid QVariant.
     QVariant value(uint32_t row, int col) const;
-    // Stores a value converted to the column's type; an invalid QVariant stores null.
+    // Stores a value converted to the column's type; an invalid QVariant stores null. A date is
+    // taken as the wall-clock date and time it shows.
     void setValue(uint32_t row, int col, const QVariant& v);
 
     // Bytes this snapshot holds on the heap, by capacity (what it really costs).
@@ -59,25 +75,40 @@ public:
 private:
     struct Column {
         Type type = Type::Text;
-        std::vector<uint64_t> nulls;
-        std::vector<int64_t> ints; // Int and DateTime
-        std::vector<double> reals;
-        std::vector<uint32_t> textOffset;
-        std::vector<uint32_t> textLength;
-        std::string arena;
+        PodArray<uint64_t> present; // a set bit per cell that holds a value
+        PodArray<uint32_t> before; // cells holding a value in the rows before each word
+        uint32_t count = 0; // cells holding a value
+        PodArray<int64_t> ints; // Int and DateTime
+        PodArray<double> reals;
+        PodArray<uint32_t> textOffset;
+        PodArray<uint32_t> textLength;
+        PodArray<char> arena;
     };
-    std::vector<Column> m_columns;
-    std::vector<int64_t> m_rowids;
-};
 
-// Dates are kept as milliseconds of wall-clock time since 1970-01-01 00:00, with no time zone:
-// the database holds what the clerk typed, and so does the snapshot.
-namespace datetime {
-// Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (also with 'T' in place of the blank).
-bool parseIso(const char* text, size_t length, int64_t& msecs);
-QByteArray formatIso(int64_t msecs); // "YYYY-MM-DD HH:MM:SS", ".zzz" only when not whole seconds
-QDateTime toDateTime(int64_t msecs);
-int64_t fromDateTime(const QDateTime& dt);
-} // namespace datetime
+    static unsigned bitCount(uint64_t x)
+    {
+#if defined(__POPCNT__)
+        return unsigned(__builtin_popcountll(x));
+#else
+        x -= (x >> 1) & 0x5555555555555555u;
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        return unsigned((x * 0x0101010101010101u) >> 56);
+#endif
+    }
+    // Where the value of a row's cell is (or would go) among its column's values.
+    uint32_t slot(const Column& c, uint32_t row) const
+    {
+        if (c.count == m_rowids.size()) // no cell empty
+            return row;
+        const uint64_t mask = (uint64_t(1) << (row & 63)) - 1;
+        return c.before[row >> 6] + bitCount(c.present[row >> 6] & mask);
+    }
+    // Makes a null cell hold a value; returns its slot, the values after it moved up by one.
+    uint32_t fill(Column& c, uint32_t row);
+
+    std::vector<Column> m_columns;
+    PodArray<int64_t> m_rowids;
+};
 
 } // namespace platform::data
