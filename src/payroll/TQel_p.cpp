@@ -17,8 +17,7 @@ namespace {
 
 // A search settles the table first: a save that fails there, or a closed table, is an error
 // for the error box. Whatever goes wrong after that, while looking or moving, is "not found".
-template <typename Search>
-bool found(platform::data::Dataset& table, Search search)
+template <typename Search> bool found(platform::data::Dataset& table, Search search)
 {
     table.settle();
     try {

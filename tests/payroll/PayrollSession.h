@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <memory>
+
 namespace payroll {
 
 // Employees stored out of number order; E03 has no salary record.
@@ -35,7 +37,7 @@ public:
     Session() { platform::forms::LayoutLoader::setLogicalDpi(96); }
     ~Session()
     {
-        delete application;
+        application.reset(); // the forms go before the database and the box recorder
         platform::forms::LayoutLoader::setLogicalDpi(0);
     }
     Session(const Session&) = delete;
@@ -46,7 +48,7 @@ public:
     {
         for (const QString& statement : statements)
             database.exec(statement);
-        application = new platform::forms::Application;
+        application = std::make_unique<platform::forms::Application>();
         setUpPelmora(*application);
         if (!createPelmoraForms(*application))
             return false;
@@ -59,8 +61,8 @@ public:
     QStringList salaryRows()
     {
         QStringList result;
-        for (const QVariantList& row : database.rows(QStringLiteral(
-                 "SELECT m_sn, m_number, m_u1 FROM m_money ORDER BY rowid")))
+        for (const QVariantList& row : database.rows(
+                 QStringLiteral("SELECT m_sn, m_number, m_u1 FROM m_money ORDER BY rowid")))
             result << QStringLiteral("%1/%2/%3")
                           .arg(row[0].toString(), row[1].toString(), row[2].toString());
         return result;
@@ -68,7 +70,7 @@ public:
 
     fixture::Database database;
     platform::forms::BoxRecorder boxes;
-    platform::forms::Application* application = nullptr;
+    std::unique_ptr<platform::forms::Application> application;
 };
 
 inline QLineEdit* edit(const QString& name)

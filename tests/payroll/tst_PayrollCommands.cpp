@@ -81,17 +81,16 @@ void PayrollCommandsTest::commandsByState_data()
     // Browsing the first employee (E01) on its first record, S1.
     QTest::newRow("record: move") << Start::BrowsingRecord << Command::SalaryMove << "S2" << B
                                   << unchanged << none;
-    QTest::newRow("record: search") << Start::BrowsingRecord << Command::SalarySearch << "S2"
-                                    << B << unchanged << none;
+    QTest::newRow("record: search")
+        << Start::BrowsingRecord << Command::SalarySearch << "S2" << B << unchanged << none;
     QTest::newRow("record: employee move")
         << Start::BrowsingRecord << Command::EmployeeMove << "S3" << B << unchanged << none;
-    QTest::newRow("record: insert") << Start::BrowsingRecord << Command::Insert << "" << I
-                                    << unchanged << none;
+    QTest::newRow("record: insert")
+        << Start::BrowsingRecord << Command::Insert << "" << I << unchanged << none;
     QTest::newRow("record: save writes nothing")
         << Start::BrowsingRecord << Command::Save << "S1" << B << unchanged << none;
-    QTest::newRow("record: delete")
-        << Start::BrowsingRecord << Command::Delete << "S2" << B
-        << QStringList { "S2/E01/1", "S3/E02/10", "S4/E04/40" } << none;
+    QTest::newRow("record: delete") << Start::BrowsingRecord << Command::Delete << "S2" << B
+                                    << QStringList { "S2/E01/1", "S3/E02/10", "S4/E04/40" } << none;
     QTest::newRow("record: back") << Start::BrowsingRecord << Command::Back << "S1" << B
                                   << unchanged << none;
 
@@ -102,16 +101,16 @@ void PayrollCommandsTest::commandsByState_data()
         << Start::BrowsingEmpty << Command::SalarySearch << "" << B << unchanged << notFound;
     QTest::newRow("empty: employee move")
         << Start::BrowsingEmpty << Command::EmployeeMove << "S4" << B << unchanged << none;
-    QTest::newRow("empty: insert") << Start::BrowsingEmpty << Command::Insert << "" << I
-                                   << unchanged << none;
+    QTest::newRow("empty: insert")
+        << Start::BrowsingEmpty << Command::Insert << "" << I << unchanged << none;
     QTest::newRow("empty: save adds the number alone")
-        << Start::BrowsingEmpty << Command::Save << "" << B
-        << unchanged + QStringList { "/E03/" } << none;
+        << Start::BrowsingEmpty << Command::Save << "" << B << unchanged + QStringList { "/E03/" }
+        << none;
     QTest::newRow("empty: delete is refused")
         << Start::BrowsingEmpty << Command::Delete << "" << B << unchanged
         << QStringList { "ADOTable1: Cannot perform this operation on an empty dataset." };
-    QTest::newRow("empty: back") << Start::BrowsingEmpty << Command::Back << "" << B
-                                 << unchanged << none;
+    QTest::newRow("empty: back") << Start::BrowsingEmpty << Command::Back << "" << B << unchanged
+                                 << none;
 
     // S1's actual basic salary changed to 7, not yet saved.
     QTest::newRow("editing: move saves first")
@@ -122,8 +121,8 @@ void PayrollCommandsTest::commandsByState_data()
         << Start::Editing << Command::EmployeeMove << "S3" << B << editSaved << none;
     QTest::newRow("editing: insert saves first")
         << Start::Editing << Command::Insert << "" << I << editSaved << none;
-    QTest::newRow("editing: save") << Start::Editing << Command::Save << "S1" << B << editSaved
-                                   << none;
+    QTest::newRow("editing: save")
+        << Start::Editing << Command::Save << "S1" << B << editSaved << none;
     QTest::newRow("editing: delete drops the change")
         << Start::Editing << Command::Delete << "S2" << B
         << QStringList { "S2/E01/1", "S3/E02/10", "S4/E04/40" } << none;
@@ -141,8 +140,8 @@ void PayrollCommandsTest::commandsByState_data()
         << Start::Inserting << Command::EmployeeMove << "S3" << B << insertSaved << none;
     QTest::newRow("inserting: insert saves first")
         << Start::Inserting << Command::Insert << "" << I << insertSaved << none;
-    QTest::newRow("inserting: save") << Start::Inserting << Command::Save << "S9" << B
-                                     << insertSaved << none;
+    QTest::newRow("inserting: save")
+        << Start::Inserting << Command::Save << "S9" << B << insertSaved << none;
     QTest::newRow("inserting: delete drops it")
         << Start::Inserting << Command::Delete << "S1" << B << unchanged << none;
     QTest::newRow("inserting: back keeps it pending")
@@ -280,8 +279,8 @@ void PayrollCommandsTest::anInsertIsSavedUnderThePreviousEmployee()
     click("Button10");
     QCOMPARE(shown("DBEdit2"), QStringLiteral("E02"));
     QCOMPARE(shown("DBEdit52"), QStringLiteral("S3"));
-    QCOMPARE(session.database.rows(QStringLiteral(
-                 "SELECT m_number, m_u2, m_sn FROM m_money WHERE rowid > 4")),
+    QCOMPARE(session.database.rows(
+                 QStringLiteral("SELECT m_number, m_u2, m_sn FROM m_money WHERE rowid > 4")),
         QList<QVariantList>({ { QStringLiteral("E01"), 3.5, QVariant() } }));
 }
 
@@ -296,8 +295,8 @@ void PayrollCommandsTest::aMoveSavesTheSalaryRowThenTheEmployeeRow()
     QCOMPARE(shown("DBEdit52"), QStringLiteral("S3"));
     QCOMPARE(session.database.scalar(QStringLiteral("SELECT m_i1 FROM m_money WHERE m_sn = 'S1'")),
         QVariant(610.0));
-    QCOMPARE(session.database.scalar(
-                 QStringLiteral("SELECT u_name FROM t_user WHERE u_number = 'E01'")),
+    QCOMPARE(
+        session.database.scalar(QStringLiteral("SELECT u_name FROM t_user WHERE u_number = 'E01'")),
         QVariant(QStringLiteral("甲乙")));
 }
 
@@ -313,8 +312,8 @@ void PayrollCommandsTest::typingWithoutARecordStartsOne()
     QCOMPARE(shown("DBEdit51"), QStringLiteral("E03"));
     QCOMPARE(shown("DBEdit39"), QStringLiteral("-8"));
     click("Button12");
-    QCOMPARE(session.database.rows(QStringLiteral(
-                 "SELECT m_number, m_du1 FROM m_money WHERE m_number = 'E03'")),
+    QCOMPARE(session.database.rows(
+                 QStringLiteral("SELECT m_number, m_du1 FROM m_money WHERE m_number = 'E03'")),
         QList<QVariantList>({ { QStringLiteral("E03"), 8.0 } }));
 }
 
@@ -492,8 +491,8 @@ void PayrollCommandsTest::withoutTheEmployeeTable()
     enter("DBEdit52", QStringLiteral("S9"));
     click("Button13");
     QVERIFY(session.boxes.boxes().isEmpty());
-    QCOMPARE(session.database.scalar(
-                 QStringLiteral("SELECT count(*) FROM m_money WHERE m_sn = 'S9'")),
+    QCOMPARE(
+        session.database.scalar(QStringLiteral("SELECT count(*) FROM m_money WHERE m_sn = 'S9'")),
         QVariant(1LL));
 }
 
@@ -510,9 +509,8 @@ void PayrollCommandsTest::withoutTheSalaryTable()
 
     const QString closed = QStringLiteral("ADOTable1: Cannot perform this operation on a closed "
                                           "dataset.");
-    const char* salaryCommands[]
-        = { "Button2", "Button3", "Button4", "Button5", "Button6", "Button13", "Button11",
-              "Button14" };
+    const char* salaryCommands[] = { "Button2", "Button3", "Button4", "Button5", "Button6",
+        "Button13", "Button11", "Button14" };
     for (const char* button : salaryCommands)
         click(button);
     QCOMPARE(session.boxes.texts(), QStringList(8, closed));
@@ -595,8 +593,8 @@ void PayrollCommandsTest::backToTheMainMenuKeepsAnInsert()
     QCOMPARE(shown("DBEdit3"), QStringLiteral("5"));
     QCOMPARE(shown("DBEdit40"), QStringLiteral("5"));
     click("Button13");
-    QCOMPARE(session.database.scalar(QStringLiteral("SELECT count(*) FROM m_money")),
-        QVariant(5LL));
+    QCOMPARE(
+        session.database.scalar(QStringLiteral("SELECT count(*) FROM m_money")), QVariant(5LL));
 }
 
 QTEST_MAIN(PayrollCommandsTest)

@@ -42,9 +42,9 @@ void PayrollEnterChainsTest::enterMovesOn_data()
     QTest::addColumn<QString>("to");
 
     // The earnings, approved then actual, row by row (rows 7 and 8 out of number order).
-    const QStringList earnings = { "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7",
-        "DBEdit8", "DBEdit9", "DBEdit10", "DBEdit11", "DBEdit12", "DBEdit13", "DBEdit14",
-        "DBEdit15", "DBEdit17", "DBEdit16", "DBEdit18", "DBEdit19", "DBEdit20" };
+    const QStringList earnings = { "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7", "DBEdit8",
+        "DBEdit9", "DBEdit10", "DBEdit11", "DBEdit12", "DBEdit13", "DBEdit14", "DBEdit15",
+        "DBEdit17", "DBEdit16", "DBEdit18", "DBEdit19", "DBEdit20" };
     for (int i = 0; i + 1 < earnings.size(); ++i)
         QTest::addRow("%s", qPrintable(earnings[i]))
             << earnings[i] << int(Qt::NoModifier) << earnings[i + 1];
@@ -69,8 +69,7 @@ void PayrollEnterChainsTest::enterMovesOn_data()
     QTest::newRow("Shift: DBEdit4 back") << "DBEdit4" << int(Qt::ShiftModifier) << "DBEdit3";
     QTest::newRow("Shift: DBEdit3 to the search box")
         << "DBEdit3" << int(Qt::ShiftModifier) << "Edit1";
-    QTest::newRow("Shift: DBEdit23 to m_u10") << "DBEdit23" << int(Qt::ShiftModifier)
-                                              << "DBEdit41";
+    QTest::newRow("Shift: DBEdit23 to m_u10") << "DBEdit23" << int(Qt::ShiftModifier) << "DBEdit41";
     QTest::newRow("Ctrl stays") << "DBEdit3" << int(Qt::ControlModifier) << "DBEdit3";
     QTest::newRow("Alt stays") << "DBEdit3" << int(Qt::AltModifier) << "DBEdit3";
 }
@@ -112,7 +111,7 @@ void PayrollEnterChainsTest::tabMovesOn_data()
     QTest::addColumn<QString>("to");
 
     QTest::newRow("列印 wraps to 職級") << "Button15"
-                                    << "DBEdit43";
+                                        << "DBEdit43";
     QTest::newRow("m_u10 to m_di1") << "DBEdit41"
                                     << "DBEdit23";
     QTest::newRow("m_u9 through the totals") << "DBEdit20"
@@ -122,7 +121,7 @@ void PayrollEnterChainsTest::tabMovesOn_data()
     QTest::newRow("the search box to the earnings") << "Edit1"
                                                     << "DBEdit3";
     QTest::newRow("回主頁 to 刪除") << "Button1"
-                                 << "Button11";
+                                    << "Button11";
 }
 
 void PayrollEnterChainsTest::tabMovesOn()

@@ -69,38 +69,64 @@ void PayrollFormTest::placesAndCaptions_data()
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption"); // of a label, button or group box
 
-    QTest::newRow("GroupBox1") << "GroupBox1" << "TQel" << QRect(2, 2, 263, 185) << "員工資料";
-    QTest::newRow("GroupBox2") << "GroupBox2" << "TQel" << QRect(2, 190, 263, 221) << "應支金額";
-    QTest::newRow("GroupBox3") << "GroupBox3" << "TQel" << QRect(270, 2, 255, 205) << "應扣金額";
-    QTest::newRow("GroupBox4") << "GroupBox4" << "TQel" << QRect(2, 414, 263, 57) << "總計";
-    QTest::newRow("GroupBox5") << "GroupBox5" << "TQel" << QRect(270, 212, 255, 259) << "功能表";
-    QTest::newRow("DBEdit2") << "DBEdit2" << "GroupBox1" << QRect(167, 14, 88, 21) << "";
-    QTest::newRow("DBEdit43") << "DBEdit43" << "GroupBox1" << QRect(166, 58, 89, 21) << "";
-    QTest::newRow("DBEdit50") << "DBEdit50" << "GroupBox1" << QRect(204, 102, 50, 21) << "";
-    QTest::newRow("Button8") << "Button8" << "GroupBox1" << QRect(6, 156, 75, 21) << "找尋";
-    QTest::newRow("Button12") << "Button12" << "GroupBox1" << QRect(194, 126, 60, 25) << ">>";
-    QTest::newRow("Edit1") << "Edit1" << "GroupBox1" << QRect(130, 156, 123, 21) << "";
-    QTest::newRow("Label3 row 1") << "Label3" << "GroupBox2" << QRect(8, 16, 48, 13) << "基本薪資";
-    QTest::newRow("Label19 eight blanks")
-        << "Label19" << "GroupBox2" << QRect(8, 175, 48, 13) << "其        它";
-    QTest::newRow("DBEdit17 row 7") << "DBEdit17" << "GroupBox2" << QRect(156, 134, 90, 21) << "";
-    QTest::newRow("DBEdit16 row 8") << "DBEdit16" << "GroupBox2" << QRect(63, 154, 90, 21) << "";
-    QTest::newRow("DBEdit41") << "DBEdit41" << "GroupBox2" << QRect(156, 194, 90, 21) << "";
-    QTest::newRow("Label23 one blank")
-        << "Label23" << "GroupBox3" << QRect(10, 18, 42, 13) << "勞 保 費";
-    QTest::newRow("Label27 six blanks")
-        << "Label27" << "GroupBox3" << QRect(10, 58, 42, 13) << "借      支";
-    QTest::newRow("Label35") << "Label35" << "GroupBox3" << QRect(10, 138, 42, 13) << "其      它";
-    QTest::newRow("DBEdit36") << "DBEdit36" << "GroupBox3" << QRect(156, 134, 90, 21) << "";
-    QTest::newRow("DBEdit54") << "DBEdit54" << "GroupBox3" << QRect(156, 156, 90, 21) << "";
-    QTest::newRow("Label44") << "Label44" << "GroupBox3" << QRect(11, 182, 42, 13) << "備      註";
-    QTest::newRow("DBEdit44") << "DBEdit44" << "GroupBox3" << QRect(64, 178, 183, 21) << "";
-    QTest::newRow("Label39") << "Label39" << "GroupBox4" << QRect(196, 14, 48, 13) << "實支金額";
-    QTest::newRow("DBEdit39") << "DBEdit39" << "GroupBox4" << QRect(176, 30, 80, 21) << "";
-    QTest::newRow("DBEdit51") << "DBEdit51" << "GroupBox5" << QRect(61, 14, 184, 21) << "";
-    QTest::newRow("Button1") << "Button1" << "GroupBox5" << QRect(192, 116, 60, 25) << "回主頁";
-    QTest::newRow("Edit2") << "Edit2" << "GroupBox5" << QRect(128, 146, 121, 21) << "";
-    QTest::newRow("Button15") << "Button15" << "GroupBox5" << QRect(6, 172, 61, 25) << "列印";
+    QTest::newRow("GroupBox1") << "GroupBox1"
+                               << "TQel" << QRect(2, 2, 263, 185) << "員工資料";
+    QTest::newRow("GroupBox2") << "GroupBox2"
+                               << "TQel" << QRect(2, 190, 263, 221) << "應支金額";
+    QTest::newRow("GroupBox3") << "GroupBox3"
+                               << "TQel" << QRect(270, 2, 255, 205) << "應扣金額";
+    QTest::newRow("GroupBox4") << "GroupBox4"
+                               << "TQel" << QRect(2, 414, 263, 57) << "總計";
+    QTest::newRow("GroupBox5") << "GroupBox5"
+                               << "TQel" << QRect(270, 212, 255, 259) << "功能表";
+    QTest::newRow("DBEdit2") << "DBEdit2"
+                             << "GroupBox1" << QRect(167, 14, 88, 21) << "";
+    QTest::newRow("DBEdit43") << "DBEdit43"
+                              << "GroupBox1" << QRect(166, 58, 89, 21) << "";
+    QTest::newRow("DBEdit50") << "DBEdit50"
+                              << "GroupBox1" << QRect(204, 102, 50, 21) << "";
+    QTest::newRow("Button8") << "Button8"
+                             << "GroupBox1" << QRect(6, 156, 75, 21) << "找尋";
+    QTest::newRow("Button12") << "Button12"
+                              << "GroupBox1" << QRect(194, 126, 60, 25) << ">>";
+    QTest::newRow("Edit1") << "Edit1"
+                           << "GroupBox1" << QRect(130, 156, 123, 21) << "";
+    QTest::newRow("Label3 row 1") << "Label3"
+                                  << "GroupBox2" << QRect(8, 16, 48, 13) << "基本薪資";
+    QTest::newRow("Label19 eight blanks") << "Label19"
+                                          << "GroupBox2" << QRect(8, 175, 48, 13) << "其        它";
+    QTest::newRow("DBEdit17 row 7") << "DBEdit17"
+                                    << "GroupBox2" << QRect(156, 134, 90, 21) << "";
+    QTest::newRow("DBEdit16 row 8") << "DBEdit16"
+                                    << "GroupBox2" << QRect(63, 154, 90, 21) << "";
+    QTest::newRow("DBEdit41") << "DBEdit41"
+                              << "GroupBox2" << QRect(156, 194, 90, 21) << "";
+    QTest::newRow("Label23 one blank") << "Label23"
+                                       << "GroupBox3" << QRect(10, 18, 42, 13) << "勞 保 費";
+    QTest::newRow("Label27 six blanks") << "Label27"
+                                        << "GroupBox3" << QRect(10, 58, 42, 13) << "借      支";
+    QTest::newRow("Label35") << "Label35"
+                             << "GroupBox3" << QRect(10, 138, 42, 13) << "其      它";
+    QTest::newRow("DBEdit36") << "DBEdit36"
+                              << "GroupBox3" << QRect(156, 134, 90, 21) << "";
+    QTest::newRow("DBEdit54") << "DBEdit54"
+                              << "GroupBox3" << QRect(156, 156, 90, 21) << "";
+    QTest::newRow("Label44") << "Label44"
+                             << "GroupBox3" << QRect(11, 182, 42, 13) << "備      註";
+    QTest::newRow("DBEdit44") << "DBEdit44"
+                              << "GroupBox3" << QRect(64, 178, 183, 21) << "";
+    QTest::newRow("Label39") << "Label39"
+                             << "GroupBox4" << QRect(196, 14, 48, 13) << "實支金額";
+    QTest::newRow("DBEdit39") << "DBEdit39"
+                              << "GroupBox4" << QRect(176, 30, 80, 21) << "";
+    QTest::newRow("DBEdit51") << "DBEdit51"
+                              << "GroupBox5" << QRect(61, 14, 184, 21) << "";
+    QTest::newRow("Button1") << "Button1"
+                             << "GroupBox5" << QRect(192, 116, 60, 25) << "回主頁";
+    QTest::newRow("Edit2") << "Edit2"
+                           << "GroupBox5" << QRect(128, 146, 121, 21) << "";
+    QTest::newRow("Button15") << "Button15"
+                              << "GroupBox5" << QRect(6, 172, 61, 25) << "列印";
 }
 
 void PayrollFormTest::placesAndCaptions()
@@ -136,11 +162,10 @@ void PayrollFormTest::theTabOrder()
     for (QWidget* widget : TQel->tabOrderList())
         if (platform::forms::isTabStop(TQel, widget))
             stops << widget->objectName();
-    const QStringList expected = {
-        // GroupBox1: the stored order, not the reading order
+    const QStringList expected = { // GroupBox1: the stored order, not the reading order
         "DBEdit43", "DBEdit42", "DBEdit38", "DBEdit37", "DBEdit47", "DBEdit46", "DBEdit45",
-        "DBEdit2", "DBEdit48", "DBEdit49", "DBEdit50", "Button7", "Button9", "Button10",
-        "Button12", "Button8", "Edit1",
+        "DBEdit2", "DBEdit48", "DBEdit49", "DBEdit50", "Button7", "Button9", "Button10", "Button12",
+        "Button8", "Edit1",
         // GroupBox2: approved then actual, row by row
         "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7", "DBEdit8", "DBEdit9", "DBEdit10",
         "DBEdit11", "DBEdit12", "DBEdit13", "DBEdit14", "DBEdit15", "DBEdit17", "DBEdit16",
@@ -152,8 +177,9 @@ void PayrollFormTest::theTabOrder()
         // GroupBox4
         "DBEdit21", "DBEdit22", "DBEdit39",
         // GroupBox5: "回主頁" before "刪除"
-        "DBEdit51", "DBEdit53", "DBEdit52", "Button2", "Button3", "Button4", "Button5",
-        "Button6", "Button1", "Button11", "Button13", "Button14", "Edit2", "Button15" };
+        "DBEdit51", "DBEdit53", "DBEdit52", "Button2", "Button3", "Button4", "Button5", "Button6",
+        "Button1", "Button11", "Button13", "Button14", "Edit2", "Button15"
+    };
     QCOMPARE(stops, expected);
 }
 
@@ -161,8 +187,8 @@ void PayrollFormTest::everyEditShowsItsField()
 {
     Session session;
     QVERIFY(session.start());
-    const QStringList employee = { "u_name", "u_number", "u_title", "u_lv", "u_class", "u_add1",
-        "u_add2", "u_add3" };
+    const QStringList employee
+        = { "u_name", "u_number", "u_title", "u_lv", "u_class", "u_add1", "u_add2", "u_add3" };
     QSet<QString> fields;
     for (auto* edit : TQel->findChildren<platform::forms::DbEdit*>()) {
         const QString field = edit->property("DataField").toString();
@@ -237,8 +263,8 @@ void PayrollFormTest::totalsTypedThroughTheEdits()
     QCOMPARE(session.database.rows(QStringLiteral(
                  "SELECT m_number, m_i1, m_i2, m_u1, m_u2, m_di1, m_du1, m_du2, m_i3 "
                  "FROM m_money WHERE m_number = 'E03'")),
-        QList<QVariantList>({ { "E03", 700.0, 50.0, 500.0, 12.5, 120.0, 100.0, 0.25,
-            QVariant() } }));
+        QList<QVariantList>(
+            { { "E03", 700.0, 50.0, 500.0, 12.5, 120.0, 100.0, 0.25, QVariant() } }));
     QCOMPARE(shown("DBEdit39"), QStringLiteral("412.25"));
 }
 
@@ -287,13 +313,20 @@ void PayrollFormTest::computedEditsNeverEdit_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("before");
 
-    QTest::newRow("m_i10") << "DBEdit40" << "650";
-    QTest::newRow("m_u10") << "DBEdit41" << "512.5";
-    QTest::newRow("m_di8") << "DBEdit1" << "120";
-    QTest::newRow("m_du8") << "DBEdit54" << "100.25";
-    QTest::newRow("m_in") << "DBEdit21" << "512.5";
-    QTest::newRow("m_um") << "DBEdit22" << "100.25";
-    QTest::newRow("m_km") << "DBEdit39" << "412.25";
+    QTest::newRow("m_i10") << "DBEdit40"
+                           << "650";
+    QTest::newRow("m_u10") << "DBEdit41"
+                           << "512.5";
+    QTest::newRow("m_di8") << "DBEdit1"
+                           << "120";
+    QTest::newRow("m_du8") << "DBEdit54"
+                           << "100.25";
+    QTest::newRow("m_in") << "DBEdit21"
+                          << "512.5";
+    QTest::newRow("m_um") << "DBEdit22"
+                          << "100.25";
+    QTest::newRow("m_km") << "DBEdit39"
+                          << "412.25";
 }
 
 void PayrollFormTest::computedEditsNeverEdit()
@@ -338,8 +371,8 @@ void PayrollFormTest::aBadAmountIsRefused()
         QStringList { "'1.2.3' is not a valid floating point value for field 'm_i1'" });
     QTRY_COMPARE(focusName(), QStringLiteral("DBEdit3"));
     QCOMPARE(edit(QStringLiteral("DBEdit3"))->selectedText(), QStringLiteral("1.2.3"));
-    QCOMPARE(TQel->ADOTable1->fieldByName(QStringLiteral("m_i1")).displayText(),
-        QStringLiteral("600"));
+    QCOMPARE(
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_i1")).displayText(), QStringLiteral("600"));
     QCOMPARE(shown("DBEdit40"), QStringLiteral("650"));
     // Escape puts the stored amount back.
     QTest::keyClick(edit(QStringLiteral("DBEdit3")), Qt::Key_Escape);
@@ -365,8 +398,8 @@ void PayrollFormTest::aChangedEmployeeNumberSwitchesTheSalaryList()
     edit(QStringLiteral("Edit1"))->setText(QStringLiteral("E09"));
     TQel->findChild<QPushButton*>(QStringLiteral("Button8"))->click();
     QVERIFY(session.boxes.boxes().isEmpty());
-    QCOMPARE(session.database.scalar(
-                 QStringLiteral("SELECT u_name FROM t_user WHERE u_number = 'E09'")),
+    QCOMPARE(
+        session.database.scalar(QStringLiteral("SELECT u_name FROM t_user WHERE u_number = 'E09'")),
         QVariant(QStringLiteral("甲")));
 }
 
