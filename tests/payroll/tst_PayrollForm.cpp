@@ -32,6 +32,7 @@ private slots:
     void aLetterNeverReachesAnAmount();
     void aBadAmountIsRefused();
     void aChangedEmployeeNumberSwitchesTheSalaryList();
+    void withoutEmployees();
 };
 
 void PayrollFormTest::cleanup()
@@ -383,8 +384,12 @@ void PayrollFormTest::aChangedEmployeeNumberSwitchesTheSalaryList()
 {
     Session session;
     QVERIFY(session.start());
+    enter("DBEdit4", QStringLiteral("7")); // S1's m_u1, pending
     enter("DBEdit2", QStringLiteral("E02"));
-    // The salary list of the new number, before the employee row is saved.
+    // The pending salary row is saved first; then the salary list of the new number shows,
+    // before the employee row is saved.
+    QCOMPARE(session.database.scalar(QStringLiteral("SELECT m_u1 FROM m_money WHERE m_sn = 'S1'")),
+        QVariant(7.0));
     QCOMPARE(shown("DBEdit52"), QStringLiteral("S3"));
     QCOMPARE(TQel->ADOTable2->state(), DatasetState::Edit);
     QCOMPARE(session.database.scalar(
@@ -401,6 +406,19 @@ void PayrollFormTest::aChangedEmployeeNumberSwitchesTheSalaryList()
     QCOMPARE(
         session.database.scalar(QStringLiteral("SELECT u_name FROM t_user WHERE u_number = 'E09'")),
         QVariant(QStringLiteral("甲")));
+}
+
+void PayrollFormTest::withoutEmployees()
+{
+    Session session;
+    QVERIFY(session.start({ "INSERT INTO m_money (m_sn, m_number, m_u1) VALUES "
+                            "('S1', 'E01', 1), ('S0', NULL, 2)" }));
+    // Only the salary rows that belong to no employee number.
+    QCOMPARE(TQel->ADOTable1->recordCount(), 1);
+    QCOMPARE(shown("DBEdit52"), QStringLiteral("S0"));
+    QCOMPARE(shown("DBEdit39"), QStringLiteral("2"));
+    QCOMPARE(shown("DBEdit2"), QString());
+    QCOMPARE(focusName(), QStringLiteral("DBEdit43"));
 }
 
 QTEST_MAIN(PayrollFormTest)
