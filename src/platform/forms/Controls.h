@@ -35,6 +35,9 @@ class Label : public QLabel {
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
     Q_PROPERTY(bool Transparent READ transparent WRITE setTransparent)
     Q_PROPERTY(QColor Color READ color WRITE setColor)
+    // The control it labels: its mnemonic focuses it, and it gives that control its
+    // accessible name.
+    Q_PROPERTY(QWidget* FocusControl READ buddy WRITE setBuddy)
 
 public:
     explicit Label(QWidget* parent = nullptr);
