@@ -23,6 +23,7 @@ public:
 
 public slots:
     void ADOTable1CalcFields(QObject* DataSet);
+    void Button15Click(QObject* Sender);
 };
 
 extern TTQel* TQel;

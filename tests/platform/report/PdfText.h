@@ -44,7 +44,15 @@ inline QString unescape(QString text)
     return text;
 }
 
-// Words of every page, in reading order as poppler gives them.
+// The form text is compared in: poppler reads some CJK ideographs of a subset font back as
+// their Kangxi radicals (U+2F00…), which compatibility normalisation folds into the
+// ideographs again (it folds full-width forms too, so compare both sides with it).
+inline QString folded(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KC);
+}
+
+// Words of every page, in reading order as poppler gives them, folded.
 inline QList<Word> words(const QString& pdf)
 {
     const QString html = run(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
@@ -56,7 +64,7 @@ inline QList<Word> words(const QString& pdf)
         const auto m = it.next();
         const QPointF topLeft(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm);
         const QPointF bottomRight(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm);
-        result.append({ unescape(m.captured(5)), QRectF(topLeft, bottomRight) });
+        result.append({ folded(unescape(m.captured(5))), QRectF(topLeft, bottomRight) });
     }
     return result;
 }
