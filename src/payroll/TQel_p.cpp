@@ -4,6 +4,7 @@
 #include "common/RecordMove.h"
 #include "common/TotalsRule.h"
 #include "employees/TUser_p.h"
+#include "payslip/Repost1_p.h"
 #include "platform/forms/EnterMovesOn.h"
 #include "shell/TMain_p.h"
 
@@ -289,4 +290,18 @@ void TTQel::DBEdit35KeyPress(QObject* /*Sender*/, char& Key)
 void TTQel::DBEdit36KeyPress(QObject* /*Sender*/, char& Key)
 {
     enterMovesOn(Key, DBEdit44);
+}
+
+// 列印: the payslip of the salary number shown, previewed until its window closes.
+void TTQel::Button15Click(QObject* /*Sender*/)
+{
+    Repost1->ADOQuery1->close();
+    Repost1->ADOQuery1->clearSql();
+    Repost1->ADOQuery1->addSqlLine(QStringLiteral(
+        "SELECT * FROM t_user INNER JOIN m_money ON t_user.u_number = m_money.m_number  WHERE m_money.m_sn=:usersn"));
+    // The salary number as shown, as text: an empty field is the empty text, never null.
+    const QString salaryNumber = DBEdit52->text();
+    Repost1->ADOQuery1->paramByName(QStringLiteral("usersn")).value = QVariant::fromValue(salaryNumber);
+    Repost1->ADOQuery1->open();
+    Repost1->QuickRep1->preview();
 }

@@ -309,6 +309,7 @@ public slots:
     void DBEdit34KeyPress(QObject* Sender, char& Key);
     void DBEdit35KeyPress(QObject* Sender, char& Key);
     void DBEdit36KeyPress(QObject* Sender, char& Key);
+    void Button15Click(QObject* Sender);
 };
 
 extern TTQel* TQel;

@@ -30,6 +30,7 @@ protected:
 // it is drawn opaque on its Color (the form colour by default), over whatever lies beneath.
 class Label : public QLabel {
     Q_OBJECT
+    Q_CLASSINFO("GraphicControl", "true")
     Q_PROPERTY(QString Caption READ text WRITE setCaption)
     Q_PROPERTY(QFont Font READ font WRITE setLabelFont)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
