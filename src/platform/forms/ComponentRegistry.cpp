@@ -10,7 +10,12 @@
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/FlatPainter.h"
 #include "platform/forms/Image.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/MonthCalendar.h"
+#include "platform/report/Band.h"
+#include "platform/report/Failures.h"
+#include "platform/report/Printables.h"
+#include "platform/report/Report.h"
 
 namespace platform::forms {
 
@@ -36,6 +41,13 @@ ComponentRegistry::ComponentRegistry()
     add<data::Table>(QStringLiteral("Table"));
     add<data::Query>(QStringLiteral("Query"));
     add<data::DataSource>(QStringLiteral("DataSource"));
+    add<report::Report>(QStringLiteral("Report"));
+    add<report::Band>(QStringLiteral("Band"));
+    add<report::ReportLabel>(QStringLiteral("ReportLabel"));
+    add<report::DataText>(QStringLiteral("DataText"));
+    add<report::Shape>(QStringLiteral("Shape"));
+    // The report's windows tell their failures in the same error box as every form.
+    report::setFailureHandler([](const QString& message) { showErrorBox(message); });
 }
 
 QObject* ComponentRegistry::create(const QString& kind) const

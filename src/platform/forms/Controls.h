@@ -30,11 +30,15 @@ protected:
 // it is drawn opaque on its Color (the form colour by default), over whatever lies beneath.
 class Label : public QLabel {
     Q_OBJECT
+    Q_CLASSINFO("GraphicControl", "true")
     Q_PROPERTY(QString Caption READ text WRITE setCaption)
     Q_PROPERTY(QFont Font READ font WRITE setLabelFont)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
     Q_PROPERTY(bool Transparent READ transparent WRITE setTransparent)
     Q_PROPERTY(QColor Color READ color WRITE setColor)
+    // The control it labels: its mnemonic focuses it, and it gives that control its
+    // accessible name.
+    Q_PROPERTY(QWidget* FocusControl READ buddy WRITE setBuddy)
 
 public:
     explicit Label(QWidget* parent = nullptr);
