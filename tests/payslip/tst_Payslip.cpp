@@ -5,6 +5,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/report/Band.h"
 #include "platform/report/PreviewWindow.h"
+#include "shell/TMain_p.h"
 
 using namespace platform::forms;
 using namespace platform::report;
@@ -127,6 +128,8 @@ private slots:
     void aMissingDatabaseGivesOneErrorBoxPerPrint();
     void aPrintWhileAPreviewIsOpenClosesItFirst();
     void theQueryStaysOpenOnThePrintedRow();
+    // Last: once the application has been told to end, no event loop runs again.
+    void endingTheProgramEndsTheWait();
 
 private:
     void start();
@@ -439,6 +442,24 @@ void PayslipTest::theQueryStaysOpenOnThePrintedRow()
     QVERIFY(Repost1->ADOQuery1->isActive());
     QCOMPARE(Repost1->ADOQuery1->fieldByName(QStringLiteral("m_sn")).displayText(), QStringLiteral("S1"));
     QCOMPARE(TQel->ADOTable1->recNo(), row);
+}
+
+void PayslipTest::endingTheProgramEndsTheWait()
+{
+    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    START();
+    salaryNumberEdit()->setText(QStringLiteral("S1"));
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        previewed = Repost1->QuickRep1->previewWindow() != nullptr;
+        // 回主頁, then 離開 on the main menu: the main form closes and the program ends.
+        TQel->Hide();
+        tMain->Show();
+        tMain->Close();
+    });
+    QVERIFY(runGuarded([] { TQel->Button15Click(nullptr); }));
+    QVERIFY(previewed);
+    QVERIFY(!Repost1->QuickRep1->previewWindow());
 }
 
 QTEST_MAIN(PayslipTest)

@@ -112,7 +112,13 @@ void PreviewWindow::fitScreenPage()
 void PreviewWindow::paintRequested(QPrinter* printer)
 {
     QPainter painter(printer);
-    Report::playPage(m_page, painter);
+    if (m_loaded) {
+        Report::playPage(m_page, painter);
+        return;
+    }
+    // The preview records the page and replays it on the screen: texts go as outlines.
+    painter.scale(printer->logicalDpiX() / 2540.0, printer->logicalDpiY() / 2540.0);
+    m_report->paintPage(painter, TextMode::Outlines);
 }
 
 void PreviewWindow::printPage()
@@ -165,7 +171,11 @@ bool PreviewWindow::savePage(const QString& fileName)
         try {
             QPdfWriter writer(fileName);
             writer.setCreator(QStringLiteral("Pelmora"));
-            Report::playPage(m_page, m_paper, writer);
+            // The report's own page keeps its texts; a loaded file has them as outlines.
+            if (m_loaded)
+                Report::playPage(m_page, m_paper, writer);
+            else
+                m_report->print(writer);
             saved = true;
         } catch (const std::exception&) {
             saved = false;

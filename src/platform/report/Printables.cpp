@@ -7,7 +7,11 @@
 #include "platform/report/Report.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -79,15 +83,35 @@ QRectF TextPrintable::textBox(QPainter& painter) const
     return QRectF(left, stored.top(), width, height);
 }
 
-void TextPrintable::draw(QPainter& painter) const
+void TextPrintable::draw(QPainter& painter, TextMode mode) const
 {
     const QString printed = text();
     if (printed.isEmpty())
         return;
-    painter.setFont(pageFont(font()));
+    const QFont face = pageFont(font());
+    painter.setFont(face);
     const QRectF where = textBox(painter);
     if (!m_transparent)
         painter.fillRect(where, m_color);
+    if (mode == TextMode::Outlines && m_autoSize) {
+        // The line as drawText() would set it: its top at the box's top, the baseline one line
+        // ascent (of every face the text uses) below.
+        QTextLayout layout(printed, face, painter.device());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setNumColumns(printed.size());
+        layout.endLayout();
+        QPainterPath outlines;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (int i = 0; i < glyphs.size(); ++i)
+                outlines.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+        }
+        painter.fillPath(outlines.translated(where.topLeft()), Qt::black);
+        return;
+    }
     int flags = Qt::AlignTop | Qt::TextSingleLine;
     if (m_autoSize)
         flags |= Qt::AlignLeft | Qt::TextDontClip;
@@ -134,7 +158,7 @@ void Shape::setPen(const QJsonObject& pen)
     }
 }
 
-void Shape::draw(QPainter& painter) const
+void Shape::draw(QPainter& painter, TextMode /*mode*/) const
 {
     const QRectF where = inHundredths(box());
     QPen line(Qt::black);

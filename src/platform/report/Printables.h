@@ -19,6 +19,13 @@ namespace platform::report {
 class Band;
 class Report;
 
+// How texts reach the device. Text stays text for PDFs and printers. A page that is recorded
+// as painter commands and replayed later (the preview's pages, report files) takes its texts
+// as outlines: a replayed text item is laid out again from its baseline with the requested
+// font's ascent, which moves a run set in a fallback face (Chinese text in "Arial") off its
+// line.
+enum class TextMode { Text, Outlines };
+
 // Lengths on a page are kept in tenths of a millimetre. Layouts give boxes in pixels at 96 dpi
 // (what the report designer showed); they are converted once, never scaled with the screen.
 constexpr double kTenthsPerPixel = 254.0 / 96.0;
@@ -56,7 +63,7 @@ public:
 
     // Draws on a painter whose unit is a hundredth of a millimetre and whose origin is the
     // band's top-left corner.
-    virtual void draw(QPainter& painter) const = 0;
+    virtual void draw(QPainter& painter, TextMode mode) const = 0;
 
 private:
     QRect m_pixels;
@@ -96,7 +103,7 @@ public:
     // Where the text is printed, in hundredths of a millimetre from the band's corner: the
     // auto-sized box for the text's width in `font` as the painter measures it.
     QRectF textBox(QPainter& painter) const;
-    void draw(QPainter& painter) const override;
+    void draw(QPainter& painter, TextMode mode) const override;
 
 private:
     std::optional<QFont> m_font;
@@ -162,7 +169,7 @@ public:
     void setPen(const QJsonObject& pen);
     int penWidth() const { return m_penWidth; }
 
-    void draw(QPainter& painter) const override;
+    void draw(QPainter& painter, TextMode mode) const override;
 
 private:
     Kind m_kind = qrsRectangle;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -13,6 +14,7 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 namespace platform::report {
 
@@ -209,7 +211,7 @@ QList<Band*> Report::bands() const
     return result;
 }
 
-void Report::paintPage(QPainter& painter) const
+void Report::paintPage(QPainter& painter, TextMode mode) const
 {
     const QSizeF paper = m_landscape ? m_pageSize.transposed() : m_pageSize;
     const QRectF printable = QRectF(QPointF(0, 0), paper).marginsRemoved(m_margins);
@@ -221,7 +223,7 @@ void Report::paintPage(QPainter& painter) const
         for (const Band* band : bands()) {
             painter.save();
             painter.translate(area.left(), top);
-            band->draw(painter);
+            band->draw(painter, mode);
             painter.restore();
             top += band->size().height() * 10;
         }
@@ -243,7 +245,7 @@ QPicture Report::generate() const
 {
     QPicture page;
     QPainter painter(&page);
-    paintPage(painter);
+    paintPage(painter, TextMode::Outlines);
     painter.end();
     page.setBoundingRect(QRect(QPoint(0, 0), (paperSize() * 10).toSize()));
     return page;
@@ -339,6 +341,9 @@ void Report::preview()
     QEventLoop loop;
     connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    // Sized to the screen as well: without a window manager "maximised" alone changes nothing.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
     window->showMaximized();
     // Returns at once when the application is ending.
     loop.exec();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/PreviewWindow.h"
+#include "platform/report/Printables.h"
 
 #include <QFont>
 #include <QJsonObject>
@@ -90,9 +91,9 @@ public:
 
     // Paints the page with the painter's unit a hundredth of a millimetre and its origin the
     // paper's top-left corner.
-    void paintPage(QPainter& painter) const;
-    // The page as painter commands, in hundredths of a millimetre: what the preview shows, what
-    // a report file holds.
+    void paintPage(QPainter& painter, TextMode mode = TextMode::Text) const;
+    // The page as painter commands, in hundredths of a millimetre, texts as outlines: what a
+    // report file holds.
     QPicture generate() const;
     // Sets the device to the report's paper, full page, and paints the page on it at the
     // device's resolution.

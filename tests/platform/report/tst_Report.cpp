@@ -346,9 +346,9 @@ void ReportTest::shapesDrawByTheirKind()
 void ReportTest::aReportFileReplaysThePage()
 {
     if (!pdftext::available())
-        QSKIP("poppler-utils (pdftotext) is not installed");
+        QSKIP("poppler-utils is not installed");
     m_form->Query1->open();
-    const auto direct = pdftext::words(pdfOf(*m_form->Report1, m_dir->path()));
+    const QImage direct = pdftext::picture(pdfOf(*m_form->Report1, m_dir->path()), 127);
 
     PreviewWindow* window = new PreviewWindow(m_form->Report1);
     const QString file = m_dir->filePath(QStringLiteral("page.qrp"));
@@ -356,20 +356,32 @@ void ReportTest::aReportFileReplaysThePage()
     delete window;
     QVERIFY(saved);
 
-    // A new preview, the query closed: the loaded file still shows the row it was made from.
+    // A new preview, the query closed: the loaded file still shows the row it was made from,
+    // every mark where the report put it (to a fifth of a millimetre).
     m_form->Query1->close();
     window = new PreviewWindow(m_form->Report1);
     std::unique_ptr<PreviewWindow> owner(window);
     QVERIFY(window->loadPage(file));
     const QString replayed = m_dir->filePath(QStringLiteral("replayed.pdf"));
     QVERIFY(window->savePage(replayed));
-    const auto words = pdftext::words(replayed);
-    QCOMPARE(words.size(), direct.size());
-    for (int i = 0; i < words.size(); ++i) {
-        QCOMPARE(words[i].text, direct[i].text);
-        QVERIFY(qAbs(words[i].box.left() - direct[i].box.left()) < 0.1);
-        QVERIFY(qAbs(words[i].box.top() - direct[i].box.top()) < 0.1);
-    }
+    const QImage again = pdftext::picture(replayed, 127);
+    QCOMPARE(again.size(), direct.size());
+    auto inkNear = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && qGray(image.pixel(x + dx, y + dy)) < 160)
+                    return true;
+        return false;
+    };
+    int ink = 0, strays = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const bool a = qGray(direct.pixel(x, y)) < 100, b = qGray(again.pixel(x, y)) < 100;
+            ink += a ? 1 : 0;
+            strays += (a && !inkNear(again, x, y)) || (b && !inkNear(direct, x, y)) ? 1 : 0;
+        }
+    QVERIFY(ink > 1000);
+    QCOMPARE(strays, 0);
 
     // Not a report file: an error, and the page stays.
     BoxRecorder boxes;
