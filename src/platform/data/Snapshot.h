@@ -2,7 +2,6 @@
 
 #include "platform/data/PodArray.h"
 
-#include <QDateTime>
 #include <QVariant>
 #include <cstdint>
 #include <string>
@@ -77,9 +76,10 @@ public:
     void setText(uint32_t row, int col, const char* utf8, size_t length);
 
     // Cell as a value: Int → qlonglong, Real → double, Text → QString, DateTime → QDateTime
-    // (local wall-clock time); null → an invalid QVariant.
+    // as a zone-less wall clock (see DateTime.h); null → an invalid QVariant.
     QVariant value(uint32_t row, int col) const;
-    // Stores a value converted to the column's type; an invalid QVariant stores null.
+    // Stores a value converted to the column's type; an invalid QVariant stores null. A date is
+    // taken as the wall-clock date and time it shows.
     void setValue(uint32_t row, int col, const QVariant& v);
 
     // Bytes this snapshot holds on the heap, by capacity (what it really costs).
@@ -142,14 +142,5 @@ private:
     PodArray<int64_t> m_rowids;
 };
 
-// Dates are kept as milliseconds of wall-clock time since 1970-01-01 00:00, with no time zone:
-// the database holds what the clerk typed, and so does the snapshot.
-namespace datetime {
-// Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (also with 'T' in place of the blank).
-bool parseIso(const char* text, size_t length, int64_t& msecs);
-QByteArray formatIso(int64_t msecs); // "YYYY-MM-DD HH:MM:SS", ".zzz" only when not whole seconds
-QDateTime toDateTime(int64_t msecs);
-int64_t fromDateTime(const QDateTime& dt);
-} // namespace datetime
 
 } // namespace platform::data
