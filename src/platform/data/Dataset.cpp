@@ -279,7 +279,7 @@ void Dataset::loadSnapshot(Statement& statement)
     const RowReader reader(statement, columnNames(), rowid ? 1 : 0);
     int64_t sequence = 0;
     while (statement.step())
-        reader.store(m_snapshot, m_snapshot.appendRow(rowid ? reader.rowid() : ++sequence));
+        reader.append(m_snapshot, rowid ? reader.rowid() : ++sequence);
     m_snapshot.squeeze();
 }
 

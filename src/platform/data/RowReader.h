@@ -23,6 +23,8 @@ public:
     // Overwrites every cell of the row. A date may be ISO-8601 text or a Julian day number, as
     // SQLite's date functions read it; a text that is no date reads as empty.
     void store(Snapshot& snapshot, uint32_t row) const;
+    // Appends the current row to the snapshot with the given rowid, read as store() reads.
+    void append(Snapshot& snapshot, int64_t rowid) const;
 
 private:
     const Statement& m_statement;

@@ -10,19 +10,6 @@ namespace platform::data {
 
 namespace {
 
-// The hundredths a value is exactly, when they fit 32 bits.
-bool toHundredths(double v, int32_t& hundredths)
-{
-    const double scaled = v * 100.0;
-    if (!(scaled > -2147483647.0 && scaled < 2147483647.0)) // also NaN
-        return false;
-    const int32_t h = int32_t(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-    if (h / 100.0 != v || (h == 0 && std::signbit(v)))
-        return false;
-    hundredths = h;
-    return true;
-}
-
 bool fits32(int64_t v)
 {
     return v >= INT32_MIN && v <= INT32_MAX;
