@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DateTime.h"
 
+#include <QDateTime>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -34,6 +35,7 @@ int64_t RowReader::rowid() const
 void RowReader::store(Snapshot& snapshot, uint32_t row) const
 {
     sqlite3_stmt* s = m_statement.handle();
+    snapshot.forgetStored(row);
     for (int c = 0; c < int(m_map.size()); ++c) {
         const int rc = m_map[size_t(c)];
         const int t = sqlite3_column_type(s, rc);
@@ -43,33 +45,111 @@ void RowReader::store(Snapshot& snapshot, uint32_t row) const
         }
         switch (snapshot.type(c)) {
         case Snapshot::Type::Int:
-            snapshot.setInt(row, c, sqlite3_column_int64(s, rc));
+            if (t == SQLITE_INTEGER)
+                snapshot.setInt(row, c, sqlite3_column_int64(s, rc));
+            else
+                storeOther(snapshot, row, c, rc, t);
             break;
         case Snapshot::Type::Real:
-            snapshot.setReal(row, c, sqlite3_column_double(s, rc));
+            if (t == SQLITE_FLOAT)
+                snapshot.setReal(row, c, sqlite3_column_double(s, rc));
+            else
+                storeOther(snapshot, row, c, rc, t);
             break;
-        case Snapshot::Type::Text: {
-            // The text first, then its length: SQLite's order for a value it converts.
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, rc));
-            snapshot.setText(row, c, p, size_t(sqlite3_column_bytes(s, rc)));
-            break;
-        }
-        case Snapshot::Type::DateTime: {
+        case Snapshot::Type::Text:
             if (t == SQLITE_TEXT) {
+                // The text first, then its length: SQLite's order for a value it converts.
                 const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, rc));
-                int64_t ms = 0;
-                if (datetime::parseIso(p, size_t(sqlite3_column_bytes(s, rc)), ms))
-                    snapshot.setInt(row, c, ms);
-                else
-                    snapshot.setNull(row, c);
+                snapshot.setText(row, c, p, size_t(sqlite3_column_bytes(s, rc)));
             } else {
-                const double jd = sqlite3_column_double(s, rc);
-                snapshot.setInt(row, c, int64_t(std::llround((jd - 2440587.5) * 86400000.0)));
+                storeOther(snapshot, row, c, rc, t);
             }
+            break;
+        case Snapshot::Type::DateTime: {
+            int64_t ms = 0;
+            if (t == SQLITE_TEXT
+                && datetime::parseIso(reinterpret_cast<const char*>(sqlite3_column_text(s, rc)),
+                    size_t(sqlite3_column_bytes(s, rc)), ms))
+                snapshot.setInt(row, c, ms);
+            else
+                storeOther(snapshot, row, c, rc, t);
             break;
         }
         }
     }
+}
+
+void RowReader::storeOther(Snapshot& snapshot, uint32_t row, int c, int rc, int t) const
+{
+    sqlite3_stmt* s = m_statement.handle();
+    QVariant stored;
+    switch (t) {
+    case SQLITE_INTEGER:
+        stored = QVariant(qlonglong(sqlite3_column_int64(s, rc)));
+        break;
+    case SQLITE_FLOAT:
+        stored = QVariant(sqlite3_column_double(s, rc));
+        break;
+    case SQLITE_TEXT:
+        stored
+            = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, rc)),
+                sqlite3_column_bytes(s, rc)));
+        break;
+    default: {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(s, rc));
+        stored = QVariant(QByteArray(p, sqlite3_column_bytes(s, rc)));
+        break;
+    }
+    }
+    switch (snapshot.type(c)) {
+    case Snapshot::Type::Int:
+        // A whole number stored as a real compares equal to the integer: nothing to keep.
+        if (t == SQLITE_FLOAT) {
+            const double d = stored.toDouble();
+            if (std::trunc(d) == d && std::fabs(d) < 9.0e18) {
+                snapshot.setInt(row, c, int64_t(d));
+                return;
+            }
+        }
+        snapshot.setNull(row, c);
+        break;
+    case Snapshot::Type::Real:
+        if (t == SQLITE_INTEGER) {
+            const qlonglong i = stored.toLongLong();
+            snapshot.setReal(row, c, double(i));
+            if (std::fabs(double(i)) < 9.0e15) // exactly a double: compares equal
+                return;
+            break;
+        }
+        snapshot.setNull(row, c);
+        break;
+    case Snapshot::Type::Text: {
+        const QByteArray text
+            = t == SQLITE_BLOB ? stored.toByteArray() : stored.toString().toUtf8();
+        snapshot.setText(row, c, text.constData(), size_t(text.size()));
+        break;
+    }
+    case Snapshot::Type::DateTime:
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+            // A Julian day number, as SQLite's date functions read it.
+            const double jd = stored.toDouble();
+            snapshot.setInt(row, c, int64_t(std::llround((jd - 2440587.5) * 86400000.0)));
+        } else if (t == SQLITE_TEXT) {
+            // A moment with a time zone shows as the local wall clock; other text is no date.
+            QString iso = stored.toString().trimmed();
+            if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+                iso[10] = QLatin1Char('T');
+            const QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
+            if (moment.isValid() && moment.timeSpec() != Qt::LocalTime)
+                snapshot.setInt(row, c, datetime::fromDateTime(moment.toLocalTime()));
+            else
+                snapshot.setNull(row, c);
+        } else {
+            snapshot.setNull(row, c);
+        }
+        break;
+    }
+    snapshot.keepStored(row, c, stored);
 }
 
 } // namespace platform::data

@@ -48,9 +48,31 @@ void bindValue(sqlite3_stmt* s, int index, Snapshot::Type type, const QVariant& 
     }
 }
 
-// Binds the value a snapshot cell held when it was read, exactly as read.
+// Binds the value a snapshot cell held when it was read, exactly as read; a value its column's
+// type could not hold, exactly as stored.
 void bindOriginal(sqlite3_stmt* s, int index, const Snapshot& snapshot, uint32_t row, int column)
 {
+    if (const QVariant* stored = snapshot.storedValue(row, column)) {
+        switch (stored->metaType().id()) {
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(s, index, stored->toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(s, index, stored->toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = stored->toByteArray();
+            sqlite3_bind_blob(s, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = stored->toString().toUtf8();
+            sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        return;
+    }
     if (snapshot.isNull(row, column)) {
         sqlite3_bind_null(s, index);
         return;
@@ -76,10 +98,12 @@ void bindOriginal(sqlite3_stmt* s, int index, const Snapshot& snapshot, uint32_t
 }
 
 // "col IS ?" that holds when the column still has the value it had when read. Dates compare
-// by their moment, so a date written as "2024-01-31T00:00:00" matches what was read from it.
-QByteArray unchangedCondition(const QByteArray& column, Snapshot::Type type)
+// by their moment, so a date written as "2024-01-31T00:00:00" matches what was read from it;
+// a value kept as stored compares as it is.
+QByteArray unchangedCondition(
+    const QByteArray& column, const Snapshot& snapshot, uint32_t row, int c)
 {
-    if (type == Snapshot::Type::DateTime)
+    if (snapshot.type(c) == Snapshot::Type::DateTime && !snapshot.storedValue(row, c))
         return QByteArray(IsoPattern) + column + ") IS " + IsoPattern + "?)";
     return column + " IS ?";
 }
@@ -156,7 +180,7 @@ void RowWriter::update(uint32_t row, const std::vector<Cell>& cells)
             checked.push_back(cell.column);
     }
     for (int c : checked)
-        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot.type(c));
+        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot, row, c);
     Statement st(m_connection, sql);
     sqlite3_stmt* s = st.handle();
     int p = 1;
@@ -216,7 +240,7 @@ void RowWriter::remove(uint32_t row)
     // changed would lose that change without a word.
     QByteArray sql = "DELETE FROM " + m_table + " WHERE rowid = ?";
     for (int c = 0; c < m_columns.size(); ++c)
-        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot.type(c));
+        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot, row, c);
     Statement st(m_connection, sql);
     sqlite3_stmt* s = st.handle();
     sqlite3_bind_int64(s, 1, m_snapshot.rowid(row));

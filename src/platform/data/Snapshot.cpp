@@ -11,6 +11,7 @@ void Snapshot::reset(const std::vector<Type>& types)
     for (size_t i = 0; i < types.size(); ++i)
         m_columns[i].type = types[i];
     m_rowids.clear();
+    m_stored.clear();
 }
 
 void Snapshot::reserve(size_t rows)
@@ -119,8 +120,21 @@ QVariant Snapshot::value(uint32_t row, int col) const
     return QVariant();
 }
 
+void Snapshot::keepStored(uint32_t row, int col, const QVariant& stored)
+{
+    m_stored[storedKey(row, col)] = stored;
+}
+
+void Snapshot::forgetStoredCells(uint32_t row)
+{
+    for (int c = 0; c < columnCount(); ++c)
+        m_stored.erase(storedKey(row, c));
+}
+
 void Snapshot::setValue(uint32_t row, int col, const QVariant& v)
 {
+    if (!m_stored.empty())
+        m_stored.erase(storedKey(row, col));
     if (!v.isValid() || v.isNull()) {
         setNull(row, col);
         return;
@@ -153,6 +167,7 @@ size_t Snapshot::memoryBytes() const
         if (c.arena.capacity() > 15) // short strings live inside the object
             bytes += c.arena.capacity() + 1;
     }
+    bytes += m_stored.size() * (sizeof(uint64_t) + sizeof(QVariant) + 2 * sizeof(void*));
     return bytes;
 }
 

@@ -601,11 +601,16 @@ QString formatValue(FieldKind kind, const QVariant& value, const QLocale& locale
 {
     if (value.isNull() || !value.isValid())
         return QString();
+    // A stored value the kind cannot hold (a text in a number column) shows as it is.
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString();
     switch (kind) {
     case FieldKind::Float:
         return formatFloat(value.toDouble(), locale);
     case FieldKind::Integer:
     case FieldKind::AutoInc:
+        if (value.metaType().id() == QMetaType::Double) // a fraction as stored
+            return formatFloat(value.toDouble(), locale);
         return QString::number(value.toLongLong());
     case FieldKind::DateTime:
         return formatDateTime(value.toDateTime(), locale);
