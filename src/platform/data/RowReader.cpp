@@ -13,13 +13,10 @@ RowReader::RowReader(const Statement& statement, const QStringList& columns, int
     : m_statement(statement)
     , m_map(size_t(columns.size()), -1)
 {
-    sqlite3_stmt* s = statement.handle();
-    const int n = sqlite3_column_count(s);
+    const std::vector<ColumnInfo> result = statement.columns();
     for (int j = 0; j < columns.size(); ++j) {
-        for (int c = first; c < n; ++c) {
-            if (QString::fromUtf8(sqlite3_column_name(s, c))
-                    .compare(columns[j], Qt::CaseInsensitive)
-                == 0) {
+        for (int c = first; c < int(result.size()); ++c) {
+            if (result[size_t(c)].name.compare(columns[j], Qt::CaseInsensitive) == 0) {
                 m_map[size_t(j)] = c;
                 break;
             }
@@ -81,26 +78,7 @@ void RowReader::store(Snapshot& snapshot, uint32_t row) const
 
 void RowReader::storeOther(Snapshot& snapshot, uint32_t row, int c, int rc, int t) const
 {
-    sqlite3_stmt* s = m_statement.handle();
-    QVariant stored;
-    switch (t) {
-    case SQLITE_INTEGER:
-        stored = QVariant(qlonglong(sqlite3_column_int64(s, rc)));
-        break;
-    case SQLITE_FLOAT:
-        stored = QVariant(sqlite3_column_double(s, rc));
-        break;
-    case SQLITE_TEXT:
-        stored
-            = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, rc)),
-                sqlite3_column_bytes(s, rc)));
-        break;
-    default: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(s, rc));
-        stored = QVariant(QByteArray(p, sqlite3_column_bytes(s, rc)));
-        break;
-    }
-    }
+    const QVariant stored = m_statement.value(rc);
     switch (snapshot.type(c)) {
     case Snapshot::Type::Int:
         // A whole number stored as a real compares equal to the integer: nothing to keep.
