@@ -38,6 +38,7 @@ void Snapshot::reset(const std::vector<Type>& types)
     m_rowidsListed = false;
     m_firstRowid = 0;
     m_rowids.clear();
+    m_stored.clear();
 }
 
 void Snapshot::reserve(size_t rows)
@@ -196,8 +197,21 @@ QVariant Snapshot::value(uint32_t row, int col) const
     return QVariant();
 }
 
+void Snapshot::keepStored(uint32_t row, int col, const QVariant& stored)
+{
+    m_stored[storedKey(row, col)] = stored;
+}
+
+void Snapshot::forgetStoredCells(uint32_t row)
+{
+    for (int c = 0; c < columnCount(); ++c)
+        m_stored.erase(storedKey(row, c));
+}
+
 void Snapshot::setValue(uint32_t row, int col, const QVariant& v)
 {
+    if (!m_stored.empty())
+        m_stored.erase(storedKey(row, col));
     if (!v.isValid() || v.isNull()) {
         setNull(row, col);
         return;
@@ -229,6 +243,7 @@ size_t Snapshot::memoryBytes() const
             + c.ints.capacity() * sizeof(int64_t) + c.reals.capacity() * sizeof(double)
             + c.textOffset.capacity() * sizeof(uint32_t) + c.textLength.capacity() * sizeof(uint32_t)
             + c.arena.capacity();
+    bytes += m_stored.size() * (sizeof(uint64_t) + sizeof(QVariant) + 2 * sizeof(void*));
     return bytes;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::data {
@@ -118,6 +119,24 @@ public:
     // taken as the wall-clock date and time it shows.
     void setValue(uint32_t row, int col, const QVariant& v);
 
+    // The value as stored of a cell that its column's type cannot hold as it is: a date with a
+    // time zone or as a day number, a fraction in an integer column, a text in a number or date
+    // column, a blob. Writes compare with it, and fields show it as near as their kind allows.
+    // Rare, so kept aside from the columns; setValue() and a new read of the row drop it.
+    void keepStored(uint32_t row, int col, const QVariant& stored);
+    const QVariant* storedValue(uint32_t row, int col) const
+    {
+        if (m_stored.empty())
+            return nullptr;
+        const auto it = m_stored.find(storedKey(row, col));
+        return it == m_stored.end() ? nullptr : &it->second;
+    }
+    void forgetStored(uint32_t row)
+    {
+        if (!m_stored.empty())
+            forgetStoredCells(row);
+    }
+
     // Bytes this snapshot holds on the heap, by capacity (what it really costs).
     size_t memoryBytes() const;
 
@@ -188,11 +207,18 @@ private:
     uint32_t fill(Column& c, uint32_t row);
     static void widen(Column& c);
 
+    void forgetStoredCells(uint32_t row);
+    static uint64_t storedKey(uint32_t row, int col)
+    {
+        return (uint64_t(row) << 32) | uint32_t(col);
+    }
+
     std::vector<Column> m_columns;
     uint32_t m_rows = 0;
     bool m_rowidsListed = false; // else row i has rowid m_firstRowid + i
     int64_t m_firstRowid = 0;
     PodArray<int64_t> m_rowids;
+    std::unordered_map<uint64_t, QVariant> m_stored;
 };
 
 
