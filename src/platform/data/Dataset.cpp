@@ -279,7 +279,7 @@ void Dataset::loadSnapshot(Statement& statement)
     const RowReader reader(statement, columnNames(), rowid ? 1 : 0);
     int64_t sequence = 0;
     while (statement.step())
-        reader.store(m_snapshot, m_snapshot.appendRow(rowid ? reader.rowid() : ++sequence));
+        reader.append(m_snapshot, rowid ? reader.rowid() : ++sequence);
     m_snapshot.squeeze();
 }
 
@@ -305,6 +305,14 @@ size_t Dataset::memoryBytes() const
 QVariant Dataset::cellValue(const Field& field, uint32_t row) const
 {
     QVariant v = m_snapshot.value(row, field.m_column);
+    if (v.isNull()) {
+        // A value the column's type cannot hold shows as stored: 8.5 in a count, a text.
+        if (const QVariant* stored = m_snapshot.storedValue(row, field.m_column))
+            return stored->metaType().id() == QMetaType::QByteArray
+                ? QVariant(QString::fromUtf8(stored->toByteArray()))
+                : *stored;
+        return v;
+    }
     if ((field.kind() == FieldKind::Integer || field.kind() == FieldKind::AutoInc) && !v.isNull()) {
         const qlonglong x = v.toLongLong();
         if (x >= INT_MIN && x <= INT_MAX)

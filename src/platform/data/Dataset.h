@@ -149,10 +149,7 @@ signals:
     void calcFieldsChanged();
 
 protected:
-    struct ColumnInfo {
-        QString name;
-        QString declaredType;
-    };
+    using ColumnInfo = platform::data::ColumnInfo;
     // The columns the source gives, for the check at open.
     virtual std::vector<ColumnInfo> describe(Connection& connection) = 0;
     // The statement whose rows become the snapshot; `columns` are the names of the fields'
