@@ -3,7 +3,7 @@
 // The program as started, beside a database of the program's own schema, and a way to run the
 // print command and catch the payslip it previews as a PDF of our own.
 
-#include "../platform/data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "../platform/report/PdfText.h"
 #include "payroll/TQel_p.h"
 #include "payslip/Repost1_p.h"

@@ -3,13 +3,11 @@
 // to what is stored as the kind allows, and writes compare with what is stored, so such a row
 // can be edited and deleted like any other.
 
-#include "DataFixture.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Table.h"
+#include "support/DataFixture.h"
 
-#include <QFileInfo>
 #include <QTest>
-#include <ctime>
 
 using namespace platform::data;
 using fixture::def;
@@ -21,28 +19,17 @@ class TestStoredValues : public QObject {
 private:
     std::unique_ptr<fixture::Database> db;
     std::unique_ptr<Table> table;
-    QByteArray oldZone;
-    bool hadZone = false;
+    std::unique_ptr<fixture::ZoneGuard> zone;
 
 private slots:
     void initTestCase()
     {
         // Dates with a zone show in local time: a zone of its own makes that visible.
-        hadZone = qEnvironmentVariableIsSet("TZ");
-        oldZone = qgetenv("TZ");
-        if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/Asia/Taipei")))
+        if (!fixture::ZoneGuard::available("Asia/Taipei"))
             QSKIP("time zone data not installed");
-        qputenv("TZ", "Asia/Taipei");
-        tzset();
+        zone = std::make_unique<fixture::ZoneGuard>("Asia/Taipei");
     }
-    void cleanupTestCase()
-    {
-        if (hadZone)
-            qputenv("TZ", oldZone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
+    void cleanupTestCase() { zone.reset(); }
     void init()
     {
         db = std::make_unique<fixture::Database>();
