@@ -32,16 +32,12 @@ constexpr quint32 kReportVersion = 1;
 
 PreviewWindow::PreviewWindow(Report* report)
     : m_report(report)
-    , m_screenPrinter(new QPrinter(QPrinter::HighResolution))
+    , m_screenPrinter(report->screenPrinter())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(QStringLiteral("Print Preview"));
 
-    // The screen's page needs no printer of the system: a PDF printer stands in for it.
-    m_screenPrinter->setOutputFormat(QPrinter::PdfFormat);
-    m_screenPrinter->setFullPage(true);
-    m_page = report->generate();
     m_paper = report->paperSize();
     fitScreenPage();
 
@@ -91,7 +87,6 @@ PreviewWindow::PreviewWindow(Report* report)
 PreviewWindow::~PreviewWindow()
 {
     delete m_view;
-    delete m_screenPrinter;
 }
 
 QAction* PreviewWindow::action(const QString& objectName) const
@@ -116,9 +111,9 @@ void PreviewWindow::paintRequested(QPrinter* printer)
         Report::playPage(m_page, painter);
         return;
     }
-    // The preview records the page and replays it on the screen: texts go as outlines.
+    // The preview records the page and replays it on the screen.
     painter.scale(printer->logicalDpiX() / 2540.0, printer->logicalDpiY() / 2540.0);
-    m_report->paintPage(painter, TextMode::Outlines);
+    m_report->paintPage(painter, TextMode::Recorded);
 }
 
 void PreviewWindow::printPage()
@@ -157,7 +152,6 @@ void PreviewWindow::printerSetup()
     }
     PrinterSetup dialog(m_report, printer, this);
     if (dialog.exec() == QDialog::Accepted && !m_loaded) {
-        m_page = m_report->generate();
         m_paper = m_report->paperSize();
         fitScreenPage();
         m_view->updatePreview();
@@ -171,7 +165,6 @@ bool PreviewWindow::savePage(const QString& fileName)
         try {
             QPdfWriter writer(fileName);
             writer.setCreator(QStringLiteral("Pelmora"));
-            // The report's own page keeps its texts; a loaded file has them as outlines.
             if (m_loaded)
                 Report::playPage(m_page, m_paper, writer);
             else
@@ -184,7 +177,8 @@ bool PreviewWindow::savePage(const QString& fileName)
         QSaveFile file(fileName);
         if (file.open(QIODevice::WriteOnly)) {
             QDataStream out(&file);
-            out << kReportMagic << kReportVersion << m_paper << m_page;
+            out << kReportMagic << kReportVersion << m_paper
+                << (m_loaded ? m_page : m_report->generate());
             saved = out.status() == QDataStream::Ok && file.commit();
         }
     }

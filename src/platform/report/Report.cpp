@@ -245,7 +245,7 @@ QPicture Report::generate() const
 {
     QPicture page;
     QPainter painter(&page);
-    paintPage(painter, TextMode::Outlines);
+    paintPage(painter, TextMode::Recorded);
     painter.end();
     page.setBoundingRect(QRect(QPoint(0, 0), (paperSize() * 10).toSize()));
     return page;
@@ -312,6 +312,16 @@ QPrinter* Report::printer()
         m_printer->setCopyCount(copies);
     }
     return m_printer.get();
+}
+
+QPrinter* Report::screenPrinter()
+{
+    if (!m_screenPrinter) {
+        m_screenPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_screenPrinter->setOutputFormat(QPrinter::PdfFormat);
+        m_screenPrinter->setFullPage(true);
+    }
+    return m_screenPrinter.get();
 }
 
 void Report::setLandscape(bool landscape)
