@@ -59,9 +59,9 @@ PreviewWindow::PreviewWindow(Report* report)
     };
     add("zoomIn", tr("Zoom In"), QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
     add("zoomOut", tr("Zoom Out"), QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
-    add("fitWidth", tr("Page Width"), QKeySequence(), [this] { m_view->fitToWidth(); });
-    add("fitPage", tr("Whole Page"), QKeySequence(), [this] { m_view->fitInView(); });
-    add("actualSize", tr("100 %"), QKeySequence(), [this] { m_view->setZoomFactor(1.0); });
+    add("fitWidth", tr("Page Width"), QKeySequence(Qt::CTRL | Qt::Key_2), [this] { m_view->fitToWidth(); });
+    add("fitPage", tr("Whole Page"), QKeySequence(Qt::CTRL | Qt::Key_1), [this] { m_view->fitInView(); });
+    add("actualSize", tr("100 %"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_view->setZoomFactor(1.0); });
     bar->addSeparator();
     add("firstPage", tr("First Page"), QKeySequence(Qt::CTRL | Qt::Key_Home),
         [this] { m_view->setCurrentPage(1); });
@@ -72,7 +72,8 @@ PreviewWindow::PreviewWindow(Report* report)
     add("lastPage", tr("Last Page"), QKeySequence(Qt::CTRL | Qt::Key_End),
         [this] { m_view->setCurrentPage(m_view->pageCount()); });
     bar->addSeparator();
-    add("printerSetup", tr("Printer Setup…"), QKeySequence(), &PreviewWindow::printerSetup);
+    add("printerSetup", tr("Printer Setup…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+        &PreviewWindow::printerSetup);
     add("print", tr("Print"), QKeySequence::Print, &PreviewWindow::printPage);
     add("save", tr("Save…"), QKeySequence::Save, &PreviewWindow::saveDialog);
     add("load", tr("Open…"), QKeySequence::Open, &PreviewWindow::loadDialog);
