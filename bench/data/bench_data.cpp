@@ -19,6 +19,7 @@
 #include <malloc.h>
 #include <random>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace platform::data;
 
@@ -106,6 +107,17 @@ void build(const QString& path, int employees, int months)
     sqlite3_finalize(st);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
+}
+
+// Resident memory of this process: the snapshot's large columns are mappings of their own,
+// which the heap's statistics do not see.
+size_t residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return size_t(fields.value(1).toULongLong()) * size_t(sysconf(_SC_PAGESIZE));
 }
 
 struct Baseline {
@@ -199,14 +211,14 @@ Figures measure(const QString& folder, int employees)
     for (int i = 0; i < 3; ++i) {
         salaries.close();
         malloc_trim(0);
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = residentBytes();
         QElapsedTimer timer;
         timer.start();
         salaries.open();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (i == 0 || ms < f.openMs)
             f.openMs = ms;
-        f.heap = mallinfo2().uordblks - before;
+        f.heap = residentBytes() - before;
     }
     f.snapshot = salaries.memoryBytes();
 
@@ -282,10 +294,10 @@ int main(int argc, char** argv)
         "employee-number search:      %8.2f us (a tenth: %.2f us)             growth %.2f\n",
         big.employeeLocateUs, small.employeeLocateUs,
         big.employeeLocateUs / small.employeeLocateUs);
-    std::printf("snapshot memory:             %8.1f MB counted, %8.1f MB heap growth at open, raw "
+    std::printf("snapshot memory:             %8.1f MB counted, %8.1f MB resident growth at open, raw "
                 "values %8.1f MB\n",
         big.snapshot / 1048576.0, big.heap / 1048576.0, big.raw / 1048576.0);
-    std::printf("  ratio counted/raw %.2f, heap/raw %.2f (target <= 2)\n",
+    std::printf("  ratio counted/raw %.2f, resident/raw %.2f (target <= 2)\n",
         double(big.snapshot) / double(big.raw), double(big.heap) / double(big.raw));
     return 0;
 }

@@ -274,7 +274,8 @@ void PayslipTest::everyTextStandsAtItsPlace()
     QCOMPARE(dataText("QRDBText5"), QStringLiteral("王小明"));
     QCOMPARE(dataText("QRDBText6"), QStringLiteral("A001"));
     QCOMPARE(dataText("QRDBText10"), QStringLiteral("1.5"));
-    QCOMPARE(dataText("QRDBText1"), QLocale::system().toString(QDate(2003, 3, 28), QLocale::ShortFormat));
+    // The tests' en_US short date, its year always in four digits.
+    QCOMPARE(dataText("QRDBText1"), QStringLiteral("3/28/2003"));
 }
 
 void PayslipTest::noRowPrintsEveryLabelLineAndFrameAndNoData()

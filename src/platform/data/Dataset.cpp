@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DataSource.h"
+#include "DateTime.h"
 #include "RowReader.h"
 #include "TextForm.h"
 #include "platform/Error.h"
@@ -214,6 +215,8 @@ void Dataset::open()
         loadSnapshot(statement);
         buildOrder();
         m_order.restrictTo(masterKey());
+        m_rowidCanRecur = !updateTableName().isEmpty()
+            && RowWriter::rowidCanRecur(m_connection, updateTableName());
     } catch (...) {
         m_connection.close();
         m_order.clear();
@@ -253,6 +256,7 @@ void Dataset::close()
     emit stateChanged();
     emit rowsChanged();
     emit currentChanged();
+    reportCurrentMoved();
 }
 
 QStringList Dataset::columnNames() const
@@ -298,23 +302,47 @@ size_t Dataset::memoryBytes() const
 
 // --- current record ------------------------------------------------------------------------
 
+QVariant Dataset::cellValue(const Field& field, uint32_t row) const
+{
+    QVariant v = m_snapshot.value(row, field.m_column);
+    if ((field.kind() == FieldKind::Integer || field.kind() == FieldKind::AutoInc) && !v.isNull()) {
+        const qlonglong x = v.toLongLong();
+        if (x >= INT_MIN && x <= INT_MAX)
+            v = QVariant(int(x));
+    }
+    return v;
+}
+
 void Dataset::loadBuffer()
 {
     m_buffer.assign(m_fields.size(), QVariant());
     if (m_pos < 0)
         return;
     const uint32_t row = currentRow();
-    for (const auto& f : m_fields) {
-        if (f->m_column < 0)
-            continue;
-        QVariant v = m_snapshot.value(row, f->m_column);
-        if ((f->kind() == FieldKind::Integer || f->kind() == FieldKind::AutoInc) && !v.isNull()) {
-            const qlonglong x = v.toLongLong();
-            if (x >= INT_MIN && x <= INT_MAX)
-                v = QVariant(int(x));
-        }
-        m_buffer[size_t(f->index())] = v;
+    for (const auto& f : m_fields)
+        if (f->m_column >= 0)
+            m_buffer[size_t(f->index())] = cellValue(*f, row);
+}
+
+std::vector<QVariant> Dataset::rowValues(int position) const
+{
+    std::vector<QVariant> values(m_fields.size());
+    if (!isActive())
+        return values;
+    int stored = position;
+    if (m_state == DatasetState::Insert) {
+        if (position == m_insertPos)
+            return values;
+        if (position > m_insertPos)
+            --stored;
     }
+    if (stored < 0 || stored >= recordCount())
+        return values;
+    const uint32_t row = m_order.viewRow(stored);
+    for (const auto& f : m_fields)
+        if (f->m_column >= 0)
+            values[size_t(f->index())] = cellValue(*f, row);
+    return values;
 }
 
 void Dataset::runCalcFields()
@@ -348,6 +376,7 @@ void Dataset::afterScroll()
         calcError = std::current_exception();
     }
     emit currentChanged();
+    reportCurrentMoved();
     notifyDetails();
     if (calcError)
         std::rethrow_exception(calcError);
@@ -359,6 +388,29 @@ void Dataset::setState(DatasetState state)
         return;
     m_state = state;
     emit stateChanged();
+}
+
+int Dataset::currentInView() const
+{
+    if (!isActive())
+        return -1;
+    return m_state == DatasetState::Insert ? m_insertPos : m_pos;
+}
+
+void Dataset::reportCurrentMoved()
+{
+    const int now = currentInView();
+    if (now == m_reportedCurrent)
+        return;
+    const int from = m_reportedCurrent;
+    m_reportedCurrent = now;
+    emit currentRowMoved(from, now);
+}
+
+void Dataset::reportRowsBetween(int from, int to)
+{
+    for (int p = std::min(from, to); p <= std::max(from, to); ++p)
+        emit rowValuesChanged(p);
 }
 
 QStringList Dataset::setFieldNames() const
@@ -404,41 +456,10 @@ std::vector<QVariant> Dataset::recordValuesAt(int position)
 
 QVariant Dataset::normalized(const Field& field, const QVariant& value) const
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
-    switch (field.kind()) {
-    case FieldKind::WideText:
-        return cutToCharacters(value.toString(), field.size());
-    case FieldKind::Integer:
-    case FieldKind::AutoInc: {
-        bool ok = false;
-        const qlonglong x = value.toLongLong(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                            .arg(value.toString(), field.displayName()));
-        if (x >= INT_MIN && x <= INT_MAX)
-            return QVariant(int(x));
-        return QVariant(x);
-    }
-    case FieldKind::Float: {
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                            .arg(value.toString(), field.displayName()));
-        if (!std::isfinite(d))
-            throw Error(QStringLiteral("Floating point overflow"));
-        return QVariant(d);
-    }
-    case FieldKind::DateTime: {
-        if (value.metaType().id() == QMetaType::QDateTime)
-            return value.toDateTime().isValid() ? value : QVariant();
-        if (value.metaType().id() == QMetaType::QDate)
-            return QVariant(value.toDate().startOfDay());
-        return parseText(FieldKind::DateTime, value.toString(), field.displayName());
-    }
-    }
-    return value;
+    const QVariant v = convertValue(field.kind(), value, field.displayName());
+    if (field.kind() == FieldKind::WideText && !v.isNull())
+        return cutToCharacters(v.toString(), field.size());
+    return v;
 }
 
 void Dataset::setFieldValue(Field& field, const QVariant& value, bool internal)
@@ -586,8 +607,11 @@ void Dataset::startInsert(bool append)
     m_buffer.assign(m_fields.size(), QVariant());
     m_set.assign(m_fields.size(), 0);
     m_modified = false;
-    setState(DatasetState::Insert);
+    m_state = DatasetState::Insert;
+    emit rowInserted(m_insertPos);
+    emit stateChanged();
     emit currentChanged();
+    reportCurrentMoved();
     try {
         // The master link fills the detail key before the new-record handler sees the row.
         Dataset* master = m_master;
@@ -641,23 +665,29 @@ void Dataset::post()
         fail(QString::fromLatin1(NotEditingMessage));
     runUpdateRecordHooks();
     settleDetails();
-    if (m_state == DatasetState::Edit) {
-        if (std::find(m_set.begin(), m_set.end(), 1) != m_set.end())
-            writeUpdate();
-    } else {
-        writeInsert();
-    }
+    const bool inserting = m_state == DatasetState::Insert;
+    const bool written = inserting || std::find(m_set.begin(), m_set.end(), 1) != m_set.end();
+    const int from = inserting ? m_insertPos : m_pos;
+    int now = from;
+    if (inserting)
+        now = writeInsert();
+    else if (written)
+        now = writeUpdate();
     m_set.assign(m_fields.size(), 0);
     m_modified = false;
-    setState(DatasetState::Browse);
+    m_state = DatasetState::Browse;
+    if (now < 0)
+        emit rowRemoved(from);
+    else if (written)
+        reportRowsBetween(from, now);
+    emit stateChanged();
     m_bof = m_eof = false;
-    emit rowsChanged();
     afterScroll();
 }
 
 RowWriter Dataset::writer()
 {
-    return RowWriter(m_connection, updateTableName(), columnNames(), m_snapshot);
+    return RowWriter(m_connection, updateTableName(), columnNames(), m_snapshot, m_rowidCanRecur);
 }
 
 std::vector<RowWriter::Cell> Dataset::setCells() const
@@ -669,7 +699,7 @@ std::vector<RowWriter::Cell> Dataset::setCells() const
     return cells;
 }
 
-void Dataset::writeUpdate()
+int Dataset::writeUpdate()
 {
     const uint32_t row = currentRow();
     const std::vector<RowWriter::Cell> cells = setCells();
@@ -682,9 +712,10 @@ void Dataset::writeUpdate()
     m_order.endRowChange(row);
     const int now = m_order.viewPositionOf(row);
     m_pos = now >= 0 ? now : std::min(m_pos, recordCount() - 1);
+    return now;
 }
 
-void Dataset::writeInsert()
+int Dataset::writeInsert()
 {
     const uint32_t row = writer().insert(setCells());
     m_order.insertRow(row, m_insertPos);
@@ -693,15 +724,26 @@ void Dataset::writeInsert()
         m_pos = now;
     else
         m_pos = recordCount() > 0 ? std::clamp(m_pos, 0, recordCount() - 1) : -1;
+    return now;
 }
 
 void Dataset::cancel()
 {
     if (!isActive() || m_state == DatasetState::Browse)
         return;
+    const bool inserting = m_state == DatasetState::Insert;
     m_set.assign(m_fields.size(), 0);
     m_modified = false;
-    setState(DatasetState::Browse);
+    m_state = DatasetState::Browse;
+    // A dropped new row leaves the table where it stood: after an append, on the last row.
+    if (inserting)
+        m_pos = recordCount() > 0 ? std::min(m_insertPos, recordCount() - 1) : -1;
+    // The row shows what the snapshot holds again.
+    if (inserting)
+        emit rowRemoved(m_insertPos);
+    else
+        emit rowValuesChanged(m_pos);
+    emit stateChanged();
     afterScroll();
 }
 
@@ -718,13 +760,17 @@ void Dataset::deleteRecord()
         fail(QString::fromLatin1(ReadOnlyMessage));
     settleDetails();
     writer().remove(currentRow());
+    const int removed = m_pos;
     m_order.removeAt(m_pos);
     m_pos = std::min(m_pos, recordCount() - 1);
     m_set.assign(m_fields.size(), 0);
     m_modified = false;
-    setState(DatasetState::Browse);
     m_bof = m_eof = recordCount() == 0;
-    emit rowsChanged();
+    const bool wasEditing = m_state != DatasetState::Browse;
+    m_state = DatasetState::Browse;
+    emit rowRemoved(removed);
+    if (wasEditing)
+        emit stateChanged();
     afterScroll();
 }
 

@@ -25,6 +25,14 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 // buffer of field values; browse, edit and insert states; moves with beginning- and
 // end-of-data flags; calculated fields; an optional master-detail link.
 //
+// Rows in view, as a grid shows them: the rows recordCount() counts, in browse order, and while
+// a record is being inserted (state() Insert) one more, the pending record, at
+// insertPosition(); the rows from there on then stand one further down. recordCount() never
+// counts the pending record, and recNo() stays the position of the record that was current
+// when the insert began. Row signals and rowValues() use these positions; a grid has
+// recordCount() + (state() == Insert ? 1 : 0) rows, its current one at insertPosition() while
+// inserting, else recNo().
+//
 // The component name (objectName) leads the messages it raises: "ADOTable1: …".
 // Handlers (onCalcFields, onNewRecord, update-record hooks) are plain callbacks, so that an
 // exception they throw reaches the caller of the operation that ran them.
@@ -77,6 +85,8 @@ public:
     void append();
     // Writes the set fields; throws "Dataset not in edit or insert mode" when browsing.
     void post();
+    // Drops the pending change. A dropped new record leaves the table where it stood: on the
+    // row that followed it, or on the last row after an append.
     void cancel();
     // Deletes the current record from the database at once; drops a record being inserted.
     void deleteRecord();
@@ -101,8 +111,13 @@ public:
     bool locateInSnapshot(const QString& fieldName, const QString& prefix);
 
     // Values of the record at a view position without moving there, calculated fields
-    // included (for grids showing rows other than the current one).
+    // included. The position counts the rows recordCount() counts.
     std::vector<QVariant> recordValuesAt(int position);
+    // Values of the row at a position in view (the pending record counted, see above) as the
+    // snapshot holds them, one per field: never the edit buffer, calculated fields null, all
+    // null for the pending record and out of range. The record being edited or inserted shows
+    // what its fields hold.
+    std::vector<QVariant> rowValues(int position) const;
 
     std::function<void(Dataset&)> onCalcFields;
     std::function<void(Dataset&)> onNewRecord;
@@ -120,8 +135,16 @@ signals:
     void stateChanged();
     // The current record is another one, or its values were read again.
     void currentChanged();
-    // The rows in view changed (open, restriction, post, delete).
+    // Every row in view may have changed: open, close, a new restriction of the master link.
     void rowsChanged();
+    // One row in view came, went, or shows other values; positions in view as described above,
+    // reported once the change is made. An edit that moves a row in the order reports every
+    // position between where it stood and where it stands as changed.
+    void rowInserted(int position);
+    void rowRemoved(int position);
+    void rowValuesChanged(int position);
+    // The current row stands at another position in view (`from` -1: there was none).
+    void currentRowMoved(int from, int to);
     void fieldChanged(platform::data::Field* field);
     void calcFieldsChanged();
 
@@ -158,15 +181,21 @@ private:
     RowWriter writer();
 
     uint32_t currentRow() const { return m_order.viewRow(m_pos); }
+    QVariant cellValue(const Field& field, uint32_t row) const;
     void loadBuffer();
     void runCalcFields();
     void afterScroll(); // buffer, calculated fields, signals, details
     void setState(DatasetState state);
+    // Where the current row stands in view, the pending record counted; -1 when none.
+    int currentInView() const;
+    void reportCurrentMoved();
+    void reportRowsBetween(int from, int to);
     void startInsert(bool append);
     void runUpdateRecordHooks();
     std::vector<RowWriter::Cell> setCells() const;
-    void writeUpdate();
-    void writeInsert();
+    // Each returns where the written row now stands in view, -1 when it has left it.
+    int writeUpdate();
+    int writeInsert();
     void moveToViewPosition(int position);
 
     void setFieldValue(Field& field, const QVariant& value, bool internal);
@@ -200,6 +229,8 @@ private:
     bool m_modified = false;
     int m_insertPos = -1;
     bool m_inCalc = false;
+    bool m_rowidCanRecur = true; // of the table writes go to
+    int m_reportedCurrent = -1;
 
     std::vector<std::pair<int, std::function<void()>>> m_updateHooks;
     int m_nextHookId = 1;

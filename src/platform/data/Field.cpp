@@ -61,6 +61,11 @@ QString Field::displayText() const
     return formatValue(m_def.kind, value());
 }
 
+QString Field::textOf(const QVariant& value) const
+{
+    return formatValue(m_def.kind, value);
+}
+
 void Field::setText(const QString& text)
 {
     setValue(parseText(m_def.kind, text, displayName()));

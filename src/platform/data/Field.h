@@ -38,7 +38,10 @@ public:
 
     // Null (invalid) when empty, when the dataset is closed or has no current record.
     // Otherwise: WideText QString, Integer/AutoInc int (qlonglong beyond 32 bits), Float double,
-    // DateTime QDateTime.
+    // DateTime QDateTime in UTC standing for a wall clock with no zone (datetime::wallClock):
+    // its date() and time() are the value; never convert it to local time. setValue() takes a
+    // QDate (midnight), a QDateTime (its date() and time() as they stand, whatever its zone)
+    // or text in the typed form.
     QVariant value() const;
     // Stores a value in the current record (edit or insert state only). Wide text is cut to the
     // field's size in characters; a non-finite float is "Floating point overflow".
@@ -48,6 +51,8 @@ public:
 
     // The text form of the value, as edits, grids and reports show it.
     QString displayText() const;
+    // The display text a value of this field's kind has.
+    QString textOf(const QVariant& value) const;
     // Converts typed text into the value; throws the conversion messages.
     void setText(const QString& text);
 

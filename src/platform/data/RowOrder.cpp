@@ -1,5 +1,7 @@
 #include "RowOrder.h"
 
+#include "DateTime.h"
+
 #include <algorithm>
 #include <numeric>
 

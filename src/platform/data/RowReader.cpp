@@ -1,6 +1,7 @@
 #include "RowReader.h"
 
 #include "Connection.h"
+#include "DateTime.h"
 
 #include <cmath>
 #include <sqlite3.h>

@@ -1,6 +1,7 @@
 #include "RowWriter.h"
 
 #include "Connection.h"
+#include "DateTime.h"
 #include "RowReader.h"
 #include "platform/Error.h"
 
@@ -15,6 +16,8 @@ const char* const UpdateConflictMessage = "Row cannot be located for updating. S
                                           "have been changed since it was last read";
 const char* const DeleteConflictMessage = "Row cannot be located for deleting. It may have been "
                                           "changed or deleted since it was last read";
+
+const char* const IgnoredInsertMessage = "Row was not added. The database ignored the insert";
 
 const char* const IsoPattern = "strftime('%Y-%m-%d %H:%M:%f', ";
 
@@ -81,15 +84,61 @@ QByteArray unchangedCondition(const QByteArray& column, Snapshot::Type type)
     return column + " IS ?";
 }
 
+// Whether a CREATE TABLE text has the AUTOINCREMENT keyword, outside quoted texts, names and
+// comments.
+bool declaresAutoincrement(const QString& sql)
+{
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+            || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const int j = sql.indexOf(close, i + 1);
+            i = j < 0 ? n : j; // a doubled quote is two quoted texts in a row: the same here
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int j = sql.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int j = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = j < 0 ? n : j + 1;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            if (QStringView(sql).mid(i, j - i).compare(
+                    QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)
+                == 0)
+                return true;
+            i = j - 1;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 RowWriter::RowWriter(const Connection& connection, const QString& table, const QStringList& columns,
-    Snapshot& snapshot)
+    Snapshot& snapshot, bool rowidCanRecur)
     : m_connection(connection)
     , m_table(quoteIdentifier(table))
     , m_columns(columns)
     , m_snapshot(snapshot)
+    , m_rowidCanRecur(rowidCanRecur)
 {
+}
+
+bool RowWriter::rowidCanRecur(const Connection& connection, const QString& table)
+{
+    Statement st(connection,
+        QByteArray("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+                   "COLLATE NOCASE"));
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st.handle(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (!st.step())
+        return true;
+    return !declaresAutoincrement(
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0))));
 }
 
 void RowWriter::update(uint32_t row, const std::vector<Cell>& cells)
@@ -98,18 +147,24 @@ void RowWriter::update(uint32_t row, const std::vector<Cell>& cells)
     for (size_t i = 0; i < cells.size(); ++i)
         sql += (i ? ", " : "") + quoteIdentifier(m_columns.at(cells[i].column)) + " = ?";
     sql += " WHERE rowid = ?";
-    for (const Cell& cell : cells)
-        sql += " AND "
-            + unchangedCondition(
-                quoteIdentifier(m_columns.at(cell.column)), m_snapshot.type(cell.column));
+    std::vector<int> checked;
+    if (m_rowidCanRecur) {
+        for (int c = 0; c < m_columns.size(); ++c)
+            checked.push_back(c);
+    } else {
+        for (const Cell& cell : cells)
+            checked.push_back(cell.column);
+    }
+    for (int c : checked)
+        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot.type(c));
     Statement st(m_connection, sql);
     sqlite3_stmt* s = st.handle();
     int p = 1;
     for (const Cell& cell : cells)
         bindValue(s, p++, m_snapshot.type(cell.column), cell.value);
     sqlite3_bind_int64(s, p++, m_snapshot.rowid(row));
-    for (const Cell& cell : cells)
-        bindOriginal(s, p++, m_snapshot, row, cell.column);
+    for (int c : checked)
+        bindOriginal(s, p++, m_snapshot, row, c);
     st.step();
     if (st.changes() == 0)
         throw Error(QString::fromLatin1(UpdateConflictMessage));
@@ -144,6 +199,10 @@ uint32_t RowWriter::insert(const std::vector<Cell>& cells)
     for (const Cell& cell : cells)
         bindValue(st.handle(), p++, m_snapshot.type(cell.column), cell.value);
     st.step();
+    // A table's conflict clause or a trigger can drop the row without an error; the
+    // last-insert rowid would then be an earlier row's.
+    if (st.changes() != 1)
+        throw Error(QString::fromLatin1(IgnoredInsertMessage));
     const int64_t rowid = sqlite3_last_insert_rowid(m_connection.handle());
 
     const uint32_t row = m_snapshot.appendRow(rowid);

@@ -15,6 +15,10 @@ class Connection;
 // and carry every value as a parameter. An update or delete holds only while the row still has
 // what was read into the snapshot; when it changed nothing, the conflict is thrown, so that no
 // change made elsewhere is ever overwritten or lost without a word.
+//
+// The rowid finds the row. Where the table may give a deleted row's rowid to a new row (no
+// AUTOINCREMENT), an update also checks every column read, as a delete always does, so that it
+// never lands on another row that took the rowid; otherwise only the columns it sets.
 class RowWriter {
 public:
     // A value for one snapshot column.
@@ -25,7 +29,10 @@ public:
 
     // `columns` are the table's names for the snapshot's columns.
     RowWriter(const Connection& connection, const QString& table, const QStringList& columns,
-        Snapshot& snapshot);
+        Snapshot& snapshot, bool rowidCanRecur);
+
+    // Whether the table may give a rowid again: it is not declared with AUTOINCREMENT.
+    static bool rowidCanRecur(const Connection& connection, const QString& table);
 
     // Writes the cells (at least one) over the row in the table; the snapshot is left as it
     // was, for storeWritten() to bring in line. Throws the update conflict.
@@ -37,6 +44,8 @@ public:
     void storeWritten(uint32_t row, const std::vector<Cell>& cells);
     // Inserts a row of these cells (the table's defaults when there are none) and appends it
     // to the snapshot as the database made it: auto-increment value and defaults included.
+    // Throws, adding nothing, when the database ignored the insert (a conflict clause or a
+    // trigger that drops it).
     uint32_t insert(const std::vector<Cell>& cells);
     // Deletes the row from the table, only while every column holds what was read. Throws the
     // delete conflict.
@@ -49,6 +58,7 @@ private:
     QByteArray m_table; // quoted
     QStringList m_columns;
     Snapshot& m_snapshot;
+    bool m_rowidCanRecur;
 };
 
 } // namespace platform::data

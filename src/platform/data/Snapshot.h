@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "platform/data/PodArray.h"
+
 #include <QVariant>
 #include <cstdint>
 #include <string>
@@ -9,10 +10,16 @@
 
 namespace platform::data {
 
-// The rows a table or query took when it opened, kept column by column in typed arrays with
-// a null bit per cell, so a large table costs little more than the bytes of its values. Texts
-// live in one UTF-8 arena per column; a changed text is appended and the old bytes left
-// unused, as rows change rarely compared with how many are read.
+// The rows a table or query took when it opened, kept column by column in typed arrays. Each
+// column has a bit per row telling whether the cell holds a value, and stores the values of the
+// cells that do, one after another: an empty cell costs a bit. Values are kept as narrow as they
+// can be read back exactly: whole numbers in 32 bits while every one of the column fits, amounts
+// as 32-bit hundredths while every one is a whole number of hundredths; the first value that
+// does not fit widens its column once. Rowids that follow one another cost nothing. Texts live
+// in one UTF-8 arena per column; a changed text is appended and the old bytes left unused, as
+// rows change rarely compared with how many are read.
+// Filling an empty cell or emptying one in an earlier row moves the later values of its column;
+// filling the last row's cells, as loading and inserting do, only appends.
 class Snapshot {
 public:
     enum class Type : uint8_t { Int, Real, Text, DateTime };
@@ -23,23 +30,44 @@ public:
 
     int columnCount() const { return int(m_columns.size()); }
     Type type(int col) const { return m_columns[size_t(col)].type; }
-    uint32_t rowCount() const { return uint32_t(m_rowids.size()); }
+    uint32_t rowCount() const { return m_rows; }
 
     // Appends a row whose cells are all null.
     uint32_t appendRow(int64_t rowid);
-    int64_t rowid(uint32_t row) const { return m_rowids[row]; }
+    int64_t rowid(uint32_t row) const
+    {
+        return m_rowidsListed ? m_rowids[row] : m_firstRowid + int64_t(row);
+    }
 
     bool isNull(uint32_t row, int col) const
     {
-        const auto& bits = m_columns[size_t(col)].nulls;
-        return (bits[row >> 6] >> (row & 63)) & 1u;
+        const Column& c = m_columns[size_t(col)];
+        return c.count != m_rows && !((c.present[row >> 6] >> (row & 63)) & 1u);
     }
-    int64_t intAt(uint32_t row, int col) const { return m_columns[size_t(col)].ints[row]; }
-    double realAt(uint32_t row, int col) const { return m_columns[size_t(col)].reals[row]; }
+    // A null cell reads as 0 or as an empty text.
+    int64_t intAt(uint32_t row, int col) const
+    {
+        const Column& c = m_columns[size_t(col)];
+        uint32_t i;
+        if (!find(c, row, i))
+            return 0;
+        return c.wide ? c.ints[i] : c.narrow[i];
+    }
+    double realAt(uint32_t row, int col) const
+    {
+        const Column& c = m_columns[size_t(col)];
+        uint32_t i;
+        if (!find(c, row, i))
+            return 0;
+        return c.wide ? c.reals[i] : c.narrow[i] / 100.0;
+    }
     std::string_view textAt(uint32_t row, int col) const
     {
         const Column& c = m_columns[size_t(col)];
-        return std::string_view(c.arena.data() + c.textOffset[row], c.textLength[row]);
+        uint32_t i;
+        if (!find(c, row, i))
+            return std::string_view();
+        return std::string_view(c.arena.data() + c.textOffset[i], c.textLength[i]);
     }
 
     void setNull(uint32_t row, int col);
@@ -48,9 +76,10 @@ public:
     void setText(uint32_t row, int col, const char* utf8, size_t length);
 
     // Cell as a value: Int → qlonglong, Real → double, Text → QString, DateTime → QDateTime
-    // (local wall-clock time); null → an invalid QVariant.
+    // as a zone-less wall clock (see DateTime.h); null → an invalid QVariant.
     QVariant value(uint32_t row, int col) const;
-    // Stores a value converted to the column's type; an invalid QVariant stores null.
+    // Stores a value converted to the column's type; an invalid QVariant stores null. A date is
+    // taken as the wall-clock date and time it shows.
     void setValue(uint32_t row, int col, const QVariant& v);
 
     // Bytes this snapshot holds on the heap, by capacity (what it really costs).
@@ -59,25 +88,58 @@ public:
 private:
     struct Column {
         Type type = Type::Text;
-        std::vector<uint64_t> nulls;
-        std::vector<int64_t> ints; // Int and DateTime
-        std::vector<double> reals;
-        std::vector<uint32_t> textOffset;
-        std::vector<uint32_t> textLength;
-        std::string arena;
+        PodArray<uint64_t> present; // a set bit per cell that holds a value
+        PodArray<uint32_t> before; // cells holding a value in the rows before each word
+        uint32_t count = 0; // cells holding a value
+        bool wide = false; // numbers in `ints` or `reals` rather than in `narrow`
+        PodArray<int32_t> narrow; // Int and DateTime as they are, Real in hundredths
+        PodArray<int64_t> ints; // Int and DateTime
+        PodArray<double> reals;
+        PodArray<uint32_t> textOffset;
+        PodArray<uint32_t> textLength;
+        PodArray<char> arena;
     };
-    std::vector<Column> m_columns;
-    std::vector<int64_t> m_rowids;
-};
 
-// Dates are kept as milliseconds of wall-clock time since 1970-01-01 00:00, with no time zone:
-// the database holds what the clerk typed, and so does the snapshot.
-namespace datetime {
-// Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (also with 'T' in place of the blank).
-bool parseIso(const char* text, size_t length, int64_t& msecs);
-QByteArray formatIso(int64_t msecs); // "YYYY-MM-DD HH:MM:SS", ".zzz" only when not whole seconds
-QDateTime toDateTime(int64_t msecs);
-int64_t fromDateTime(const QDateTime& dt);
-} // namespace datetime
+    static unsigned bitCount(uint64_t x)
+    {
+#if defined(__POPCNT__)
+        return unsigned(__builtin_popcountll(x));
+#else
+        x -= (x >> 1) & 0x5555555555555555u;
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        return unsigned((x * 0x0101010101010101u) >> 56);
+#endif
+    }
+    // Where the value of a row's cell is (or would go) among its column's values.
+    uint32_t slot(const Column& c, uint32_t row) const
+    {
+        if (c.count == m_rows) // no cell empty
+            return row;
+        const uint64_t mask = (uint64_t(1) << (row & 63)) - 1;
+        return c.before[row >> 6] + bitCount(c.present[row >> 6] & mask);
+    }
+    // The slot of a cell's value; false for a null cell.
+    bool find(const Column& c, uint32_t row, uint32_t& at) const
+    {
+        if (c.count == m_rows) {
+            at = row;
+            return true;
+        }
+        const uint64_t word = c.present[row >> 6];
+        const uint64_t bit = uint64_t(1) << (row & 63);
+        at = c.before[row >> 6] + bitCount(word & (bit - 1));
+        return word & bit;
+    }
+    // Makes a null cell hold a value; returns its slot, the values after it moved up by one.
+    uint32_t fill(Column& c, uint32_t row);
+    static void widen(Column& c);
+
+    std::vector<Column> m_columns;
+    uint32_t m_rows = 0;
+    bool m_rowidsListed = false; // else row i has rowid m_firstRowid + i
+    int64_t m_firstRowid = 0;
+    PodArray<int64_t> m_rowids;
+};
 
 } // namespace platform::data

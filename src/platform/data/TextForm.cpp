@@ -1,5 +1,7 @@
 #include "platform/data/TextForm.h"
 
+#include "platform/data/DateTime.h"
+
 #include "platform/Error.h"
 
 #include <QDate>
@@ -227,11 +229,35 @@ QString clerkTimeFormat(const QLocale& locale)
     return out.simplified();
 }
 
+// The locale's short date format with the year in four digits: a two-digit year would be read
+// back within the window of the typed form, a century off for 1914 or 2087.
+QString clerkDateFormat(const QLocale& locale)
+{
+    const QString fmt = locale.dateFormat(QLocale::ShortFormat);
+    QString out;
+    for (int i = 0; i < fmt.size(); ++i) {
+        const QChar c = fmt.at(i);
+        if (c == QLatin1Char('\'')) {
+            const int end = fmt.indexOf(QLatin1Char('\''), i + 1);
+            const int stop = end < 0 ? fmt.size() - 1 : end;
+            out += fmt.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == QLatin1Char('y')) {
+            while (i + 1 < fmt.size() && fmt.at(i + 1) == c)
+                ++i;
+            out += QStringLiteral("yyyy");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString formatDateTime(const QDateTime& dt, const QLocale& locale)
 {
     if (!dt.isValid())
         return QString();
-    QString out = locale.toString(dt.date(), QLocale::ShortFormat);
+    QString out = locale.toString(dt.date(), clerkDateFormat(locale));
     if (dt.time().msecsSinceStartOfDay() != 0)
         out += QLatin1Char(' ') + locale.toString(dt.time(), clerkTimeFormat(locale));
     return out;
@@ -309,7 +335,7 @@ public:
         skipBlanks();
         if (pos != s.size())
             return false;
-        result = QDateTime(date, time);
+        result = datetime::wallClock(date, time);
         return result.isValid();
     }
 
@@ -611,6 +637,69 @@ QVariant parseText(
         break;
     }
     return QVariant(text);
+}
+
+QVariant convertValue(
+    FieldKind kind, const QVariant& value, const QString& fieldName, const QLocale& locale)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const int type = value.metaType().id();
+    if (kind == FieldKind::WideText)
+        return QVariant(value.toString());
+    if (type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar)
+        return parseText(kind, value.toString(), fieldName, locale);
+    switch (kind) {
+    case FieldKind::Integer:
+    case FieldKind::AutoInc: {
+        // Only whole numbers within 32 bits; a fraction would be cut without a word.
+        bool ok = false;
+        if (type == QMetaType::Double || type == QMetaType::Float) {
+            const double d = value.toDouble();
+            ok = std::isfinite(d) && std::trunc(d) == d && d >= INT_MIN && d <= INT_MAX;
+            if (ok)
+                return QVariant(int(d));
+        } else if (type == QMetaType::ULongLong || type == QMetaType::UInt) {
+            const qulonglong u = value.toULongLong(&ok);
+            if (ok && u <= qulonglong(INT_MAX))
+                return QVariant(int(u));
+        } else {
+            const qlonglong x = value.toLongLong(&ok);
+            if (ok && x >= INT_MIN && x <= INT_MAX)
+                return QVariant(int(x));
+        }
+        QString text = value.toString();
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            text = QString::number(value.toDouble(), 'g', 17);
+        throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                        .arg(text, fieldName));
+    }
+    case FieldKind::Float: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                            .arg(value.toString(), fieldName));
+        if (!std::isfinite(d))
+            throw Error(QStringLiteral("Floating point overflow"));
+        return QVariant(d);
+    }
+    case FieldKind::DateTime: {
+        // The wall clock the value shows; local time would lose a midnight that daylight
+        // saving skips.
+        if (type == QMetaType::QDateTime) {
+            const QDateTime dt = value.toDateTime();
+            return dt.isValid() ? QVariant(datetime::wallClock(dt.date(), dt.time())) : QVariant();
+        }
+        if (type == QMetaType::QDate)
+            return value.toDate().isValid() ? QVariant(datetime::wallClock(value.toDate()))
+                                            : QVariant();
+        throw Error(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+    }
+    case FieldKind::WideText:
+        break;
+    }
+    return value;
 }
 
 bool acceptsCharacter(FieldKind kind, QChar c, const QLocale& locale)

@@ -5,6 +5,9 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/BitButton.h"
+#include "platform/forms/DbEdit.h"
+#include "platform/forms/DbGrid.h"
 #include "platform/forms/FlatPainter.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/MessageBox.h"
@@ -32,6 +35,9 @@ ComponentRegistry::ComponentRegistry()
     add<Image>(QStringLiteral("Image"));
     add<MonthCalendar>(QStringLiteral("MonthCalendar"));
     add<FlatPainter>(QStringLiteral("FlatPainter"));
+    add<DbEdit>(QStringLiteral("DBEdit"));
+    add<DbGrid>(QStringLiteral("DBGrid"));
+    add<BitButton>(QStringLiteral("BitBtn"));
     add<data::Table>(QStringLiteral("Table"));
     add<data::Query>(QStringLiteral("Query"));
     add<data::DataSource>(QStringLiteral("DataSource"));

@@ -54,14 +54,23 @@ BoxAnswer showBox(const Box& box)
         dialog.setIcon(QMessageBox::Question);
         dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case BoxKind::Confirmation:
+        dialog.setIcon(QMessageBox::Question);
+        dialog.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
     }
     switch (dialog.exec()) {
     case QMessageBox::Yes:
         return BoxAnswer::Yes;
     case QMessageBox::No:
         return BoxAnswer::No;
+    case QMessageBox::Cancel:
+        return BoxAnswer::Cancel;
     default:
-        return box.kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
+        // Closed without a button (Escape, the close box): the cautious answer.
+        if (box.kind == BoxKind::Question)
+            return BoxAnswer::No;
+        return box.kind == BoxKind::Confirmation ? BoxAnswer::Cancel : BoxAnswer::Ok;
     }
 }
 
@@ -78,6 +87,11 @@ void showException(const std::exception& error)
 void showMessageBox(const QString& text)
 {
     showBox({ BoxKind::Plain, caption(), text });
+}
+
+bool confirm(const QString& question)
+{
+    return showBox({ BoxKind::Confirmation, caption(), question }) == BoxAnswer::Ok;
 }
 
 BoxRecorder::BoxRecorder()
@@ -102,9 +116,11 @@ QStringList BoxRecorder::texts() const
 BoxAnswer BoxRecorder::record(const Box& box)
 {
     m_boxes.append(box);
-    if (box.kind != BoxKind::Question)
+    if (box.kind != BoxKind::Question && box.kind != BoxKind::Confirmation)
         return BoxAnswer::Ok;
-    return m_answers.isEmpty() ? BoxAnswer::No : m_answers.takeFirst();
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return box.kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Cancel;
 }
 
 } // namespace platform::forms

@@ -11,9 +11,10 @@ enum class BoxKind {
     Error, // error icon, OK: what the platform shows for an exception
     Plain, // no icon, OK: the program's own short notices
     Question, // question icon, Yes and No
+    Confirmation, // question icon, OK and Cancel: the platform's own confirmations
 };
 
-enum class BoxAnswer { Ok, Yes, No };
+enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 struct Box {
     BoxKind kind = BoxKind::Plain;
@@ -35,9 +36,11 @@ void showErrorBox(const QString& message);
 void showException(const std::exception& error);
 // Plain message box captioned with the application title.
 void showMessageBox(const QString& text);
+// Confirmation box (OK and Cancel) captioned with the application title; true on OK.
+bool confirm(const QString& question);
 
-// Test seam: records every box in the order shown, instead of showing it. Questions take the
-// next primed answer (No when none is primed). Recorders nest; the newest one records.
+// Test seam: records every box in the order shown, instead of showing it. Questions and
+// confirmations take the next primed answer (No, or Cancel, when none is primed). Recorders nest; the newest one records.
 class BoxRecorder {
 public:
     BoxRecorder();

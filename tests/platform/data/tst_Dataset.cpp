@@ -3,9 +3,11 @@
 #include "DataFixture.h"
 #include "common/RecordMove.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/DateTime.h"
 #include "platform/data/Table.h"
 
 #include <QTest>
+#include <cmath>
 #include <functional>
 
 using namespace platform::data;
@@ -148,6 +150,58 @@ private slots:
         table->first();
         QCOMPARE(rowCount(), 3);
         QCOMPARE(current(), QStringLiteral("A1"));
+    }
+
+    // "新  增" then "下一頁" shows the last row: the dropped new row stood after it.
+    void droppingANewRowLeavesTheTableWhereItStood_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("append, next") << "append"
+                                      << "N"
+                                      << "R4";
+        QTest::newRow("append, cancel") << "append"
+                                        << "cancel"
+                                        << "R4";
+        QTest::newRow("append, previous") << "append"
+                                          << "P"
+                                          << "R1";
+        QTest::newRow("append, delete") << "append"
+                                        << "delete"
+                                        << "R4";
+        QTest::newRow("insert, next") << "insert"
+                                      << "N"
+                                      << "R3";
+        QTest::newRow("insert, cancel") << "insert"
+                                        << "cancel"
+                                        << "R2";
+    }
+    void droppingANewRowLeavesTheTableWhereItStood()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, drop);
+        QFETCH(QString, shown);
+        addEmployees({ "R1", "R2", "R3", "R4" });
+        table->open();
+        if (start == QLatin1String("insert"))
+            table->moveTo(1);
+        start == QLatin1String("append") ? table->append() : table->insert();
+        if (drop == QLatin1String("cancel"))
+            table->cancel();
+        else if (drop == QLatin1String("delete"))
+            table->deleteRecord();
+        else
+            moveRecord(
+                *table, drop == QLatin1String("N") ? RecordMove::Next : RecordMove::Previous);
+        QCOMPARE(table->state(), DatasetState::Browse);
+        QCOMPARE(current(), shown);
+        QCOMPARE(rowCount(), 4);
+        // Stepping on from the last row stays there.
+        if (shown == QLatin1String("R4")) {
+            moveRecord(*table, RecordMove::Next);
+            QCOMPARE(current(), shown);
+        }
     }
 
     void cancelShowsTheStoredValuesAgain()
@@ -420,7 +474,7 @@ private slots:
                                 "'2003-03-28T08:30:00', 2.5)"));
         table->open();
         QCOMPARE(table->fieldByName(QStringLiteral("u_indate")).value().toDateTime(),
-            QDateTime(QDate(2003, 3, 28), QTime(8, 30)));
+            datetime::wallClock(QDate(2003, 3, 28), QTime(8, 30)));
         QCOMPARE(table->fieldByName(QStringLiteral("u_add1")).asFloat(), 2.5);
         QCOMPARE(table->fieldByName(QStringLiteral("u_add2")).asFloat(), 0.0);
         QVERIFY(table->fieldByName(QStringLiteral("u_add2")).isNull());
@@ -449,6 +503,54 @@ private slots:
         QVERIFY(!table->isModified());
         QCOMPARE(
             failure([&] { add2.setAsFloat(qInf()); }), QStringLiteral("Floating point overflow"));
+    }
+
+    // Counts are 32-bit: a larger value set in code is refused as typed text would be, and
+    // so is a fraction, which no count can hold.
+    void integerFieldsTakeOnly32BitWholeNumbers_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("message");
+        const QString refused
+            = QStringLiteral("'%1' is not a valid integer value for field 'm_day'");
+        QTest::newRow("largest") << QVariant(qint64(INT_MAX)) << QString();
+        QTest::newRow("smallest") << QVariant(qint64(INT_MIN)) << QString();
+        QTest::newRow("whole double") << QVariant(12.0) << QString();
+        QTest::newRow("5000000000") << QVariant(qint64(5000000000)) << refused.arg("5000000000");
+        QTest::newRow("one below the smallest")
+            << QVariant(qint64(INT_MIN) - 1) << refused.arg("-2147483649");
+        QTest::newRow("text") << QVariant(QStringLiteral("5000000000"))
+                              << refused.arg("5000000000");
+        QTest::newRow("unsigned") << QVariant(quint64(1) << 40) << refused.arg("1099511627776");
+        QTest::newRow("fraction") << QVariant(8.5) << refused.arg("8.5");
+        QTest::newRow("huge double") << QVariant(1e10) << refused.arg("10000000000");
+    }
+    void integerFieldsTakeOnly32BitWholeNumbers()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        db->exec(QStringLiteral("INSERT INTO m_money (m_sn, m_day) VALUES ('S1', 3)"));
+        Table salaries;
+        salaries.setObjectName(QStringLiteral("ADOTable1"));
+        salaries.setConnectionString(QString::fromLatin1(fixture::connectionString()));
+        salaries.setTableName(QStringLiteral("m_money"));
+        salaries.setFieldDefs({ fixture::def("m_sn", FieldKind::WideText, 9),
+            fixture::def("m_day", FieldKind::Integer) });
+        salaries.open();
+        salaries.edit();
+        Field& day = salaries.fieldByName(QStringLiteral("m_day"));
+        QCOMPARE(failure([&] { day.setValue(value); }), message);
+        if (!message.isEmpty()) {
+            QCOMPARE(day.value(), QVariant(3));
+            if (value.metaType().id() != QMetaType::Double
+                || std::trunc(value.toDouble()) == value.toDouble())
+                QCOMPARE(failure([&] { day.setAsInteger(value.toLongLong()); }), message);
+            return;
+        }
+        salaries.post();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT m_day FROM m_money")).toLongLong(),
+            value.toLongLong());
+        QCOMPARE(day.value().metaType().id(), QMetaType::Int);
     }
 
     void canModify_data()

@@ -157,6 +157,61 @@ private slots:
         first->post();
     }
 
+    // Without AUTOINCREMENT a deleted row's rowid goes to the next new row: a stale snapshot
+    // must not take that row for the one it read, even where the columns it set agree.
+    void aReusedRowidIsNeverTakenForTheRowRead_data()
+    {
+        QTest::addColumn<bool>("autoincrement");
+        QTest::newRow("rowid given again") << false;
+        QTest::newRow("own schema, AUTOINCREMENT") << true;
+    }
+    void aReusedRowidIsNeverTakenForTheRowRead()
+    {
+        QFETCH(bool, autoincrement);
+        if (!autoincrement)
+            db->exec(QStringLiteral(
+                "DROP TABLE t_user; CREATE TABLE t_user (u_sn INTEGER PRIMARY KEY, u_name "
+                "TEXT(10), "
+                "u_number TEXT(10), u_title TEXT(14), u_indate DATETIME, u_add1 REAL, "
+                "u_add2 REAL, u_note TEXT /* AUTOINCREMENT in a comment */ DEFAULT "
+                "'AUTOINCREMENT')"));
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('A'), ('B')"));
+        auto stale = fixture::employeeTable();
+        stale->open();
+        stale->last();
+        // Another window deletes B and adds C.
+        db->exec(QStringLiteral("DELETE FROM t_user WHERE u_number = 'B'"));
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('C')"));
+        const qlonglong rowidOfC
+            = db->scalar(QStringLiteral("SELECT rowid FROM t_user WHERE u_number = 'C'"))
+                  .toLongLong();
+        QCOMPARE(rowidOfC == 2, !autoincrement);
+
+        stale->edit();
+        stale->fieldByName(QStringLiteral("u_title")).setValue(QStringLiteral("boss"));
+        QVERIFY(!failure([&] { stale->post(); }).isEmpty());
+        QCOMPARE(stale->state(), DatasetState::Edit);
+        QVERIFY(
+            db->scalar(QStringLiteral("SELECT u_title FROM t_user WHERE u_number = 'C'")).isNull());
+        stale->cancel();
+        QVERIFY(!failure([&] { stale->deleteRecord(); }).isEmpty());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user")).toInt(), 2);
+
+        // A row that is still the one read saves; with our own schema another window's change
+        // to a column this edit did not set does not stand in the way.
+        stale->first();
+        db->exec(QStringLiteral("UPDATE t_user SET u_add1 = 1 WHERE u_number = 'A'"));
+        stale->edit();
+        stale->fieldByName(QStringLiteral("u_title")).setValue(QStringLiteral("clerk"));
+        QCOMPARE(failure([&] { stale->post(); }).isEmpty(), autoincrement);
+        db->exec(QStringLiteral("UPDATE t_user SET u_add1 = NULL WHERE u_number = 'A'"));
+        if (!autoincrement)
+            stale->post();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT u_title FROM t_user WHERE u_number = 'A'"))
+                     .toString(),
+            QStringLiteral("clerk"));
+    }
+
     void deletingARowThatChangedOrWentIsRefused()
     {
         db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('1'), ('2')"));
@@ -190,6 +245,45 @@ private slots:
         table->post();
         QCOMPARE(db->rows(QStringLiteral("SELECT u_name, u_number FROM t_user"))[0],
             (QVariantList { QStringLiteral("Lee"), QStringLiteral("9") }));
+    }
+
+    // An insert the database quietly drops must not be taken as written: the last-insert rowid
+    // would then be an earlier row's, and the next edit of the new row would change that one.
+    void anInsertTheDatabaseIgnoresIsNotTakenAsWritten_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("trigger") << "CREATE TRIGGER ig BEFORE INSERT ON t_user WHEN NEW.u_number = "
+                                    "'A' BEGIN SELECT RAISE(IGNORE); END";
+        QTest::newRow("unique, on conflict ignore")
+            << "CREATE TABLE t2 (u_sn INTEGER PRIMARY KEY AUTOINCREMENT, u_name TEXT(10), "
+               "u_number TEXT(10) UNIQUE ON CONFLICT IGNORE, u_title TEXT(14), u_indate DATETIME, "
+               "u_add1 REAL, u_add2 REAL); DROP TABLE t_user; ALTER TABLE t2 RENAME TO t_user";
+    }
+    void anInsertTheDatabaseIgnoresIsNotTakenAsWritten()
+    {
+        QFETCH(QString, rule);
+        db->exec(rule);
+        auto table = fixture::employeeTable();
+        table->open();
+        table->append();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("B"));
+        table->post(); // this connection's last insert
+        if (rule.contains(QLatin1String("UNIQUE")))
+            db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('A')"));
+
+        table->append();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("A"));
+        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("new"));
+        QCOMPARE(failure([&] { table->post(); }),
+            QStringLiteral("Row was not added. The database ignored the insert"));
+        QCOMPARE(table->state(), DatasetState::Insert);
+        QCOMPARE(table->recordCount(), 1);
+        QCOMPARE(table->fieldByName(QStringLiteral("u_name")).displayText(), QStringLiteral("new"));
+        table->cancel();
+        QCOMPARE(table->fieldByName(QStringLiteral("u_number")).displayText(), QStringLiteral("B"));
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE u_name = 'new'")).toInt(),
+            0);
     }
 
     void queryParametersAreBoundNeverSpliced_data()

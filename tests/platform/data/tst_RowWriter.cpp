@@ -37,7 +37,7 @@ private slots:
     {
         const uint32_t row = snapshot.appendRow(7);
         snapshot.setValue(row, 0, QStringLiteral("Old"));
-        RowWriter writer(connection, QStringLiteral("t_user"), columns, snapshot);
+        RowWriter writer(connection, QStringLiteral("t_user"), columns, snapshot, false);
         const std::vector<RowWriter::Cell> cells { { 0, QStringLiteral("New") } };
 
         writer.update(row, cells);
@@ -54,7 +54,7 @@ private slots:
 
     void insertIsWrittenOnceWhenReadBackFails()
     {
-        RowWriter writer(connection, QStringLiteral("t_user"), columns, snapshot);
+        RowWriter writer(connection, QStringLiteral("t_user"), columns, snapshot, false);
         const uint32_t row = writer.insert({ { 0, QStringLiteral("Added") } });
 
         QCOMPARE(snapshot.value(row, 0).toString(), QStringLiteral("Added"));

@@ -133,20 +133,20 @@ void TestTextForm::formatsOtherKinds_data()
     QTest::newRow("text unchanged")
         << FieldKind::WideText << QVariant(QStringLiteral(" 員工 1 ")) << en << " 員工 1 ";
     QTest::newRow("midnight shows the date only")
-        << FieldKind::DateTime << QVariant(QDateTime(day, QTime(0, 0))) << en << "3/28/03";
+        << FieldKind::DateTime << QVariant(QDateTime(day, QTime(0, 0))) << en << "3/28/2003";
     QTest::newRow("time of day shown")
         << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9))) << en
-        << "3/28/03 2:05:09 PM";
+        << "3/28/2003 2:05:09 PM";
     QTest::newRow("one second past midnight")
         << FieldKind::DateTime << QVariant(QDateTime(day, QTime(0, 0, 1))) << en
-        << "3/28/03 12:00:01 AM";
+        << "3/28/2003 12:00:01 AM";
     // The clerk's locale: the day period as text, no time zone, no stray format letters.
     QTest::newRow("Traditional Chinese")
         << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9))) << "zh_TW"
         << "2003/3/28 下午2:05:09";
     QTest::newRow("German") << FieldKind::DateTime << QVariant(QDateTime(day, QTime(14, 5, 9)))
                             << "de_DE"
-                            << "28.03.03 14:05:09";
+                            << "28.03.2003 14:05:09";
 }
 
 void TestTextForm::formatsOtherKinds()

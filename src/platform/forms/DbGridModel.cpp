@@ -1,0 +1,218 @@
+#include "platform/forms/DbGridModel.h"
+
+#include "platform/data/Field.h"
+
+namespace platform::forms {
+
+DbGridModel::DbGridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void DbGridModel::setDataset(data::Dataset* dataset)
+{
+    for (const auto& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_dataset = dataset;
+    if (dataset) {
+        using data::Dataset;
+        m_connections
+            << connect(dataset, &Dataset::rowsChanged, this, &DbGridModel::reset)
+            << connect(dataset, &Dataset::activeChanged, this, &DbGridModel::reset)
+            << connect(dataset, &Dataset::rowInserted, this, &DbGridModel::rowInserted)
+            << connect(dataset, &Dataset::rowRemoved, this, &DbGridModel::rowRemoved)
+            << connect(dataset, &Dataset::rowValuesChanged, this, &DbGridModel::rowChanged)
+            << connect(dataset, &Dataset::currentRowMoved, this, &DbGridModel::currentMoved)
+            << connect(dataset, &Dataset::stateChanged, this,
+                   [this] {
+                       checkCount();
+                       // The row mark shows the state.
+                       if (m_current >= 0)
+                           emit headerDataChanged(Qt::Vertical, m_current, m_current);
+                   })
+            << connect(dataset, &Dataset::fieldChanged, this, [this] { rowChanged(currentRow()); })
+            << connect(dataset, &Dataset::calcFieldsChanged, this,
+                   [this] { rowChanged(currentRow()); })
+            << connect(dataset, &Dataset::currentChanged, this, [this] {
+                   m_cachedRow = -1;
+                   const int now = currentRow();
+                   if (now != m_current)
+                       currentMoved(m_current, now);
+               })
+            << connect(dataset, &QObject::destroyed, this, [this] {
+                   m_connections.clear();
+                   reset();
+               });
+    }
+    reset();
+}
+
+data::Field* DbGridModel::fieldAt(int column) const
+{
+    if (!m_dataset || !m_dataset->isActive() || column < 0 || column >= int(m_columns.size()))
+        return nullptr;
+    return &m_dataset->field(m_columns[size_t(column)]);
+}
+
+int DbGridModel::currentRow() const
+{
+    if (!m_dataset || !m_dataset->isActive())
+        return -1;
+    if (m_dataset->state() == data::DatasetState::Insert)
+        return m_dataset->insertPosition();
+    return m_dataset->recNo();
+}
+
+void DbGridModel::reset()
+{
+    beginResetModel();
+    m_columns.clear();
+    m_rows = 0;
+    m_current = -1;
+    m_cachedRow = -1;
+    if (m_dataset && m_dataset->isActive()) {
+        for (int i = 0; i < m_dataset->fieldCount(); ++i)
+            if (m_dataset->field(i).visible())
+                m_columns.push_back(i);
+        m_rows = m_dataset->recordCount()
+            + (m_dataset->state() == data::DatasetState::Insert ? 1 : 0);
+        m_current = currentRow();
+    }
+    endResetModel();
+    emit currentRowChanged(-1, m_current);
+}
+
+void DbGridModel::checkCount()
+{
+    const int rows = m_dataset && m_dataset->isActive()
+        ? m_dataset->recordCount() + (m_dataset->state() == data::DatasetState::Insert ? 1 : 0)
+        : 0;
+    if (rows != m_rows)
+        reset();
+}
+
+void DbGridModel::rowInserted(int position)
+{
+    m_cachedRow = -1;
+    beginInsertRows(QModelIndex(), position, position);
+    ++m_rows;
+    endInsertRows();
+}
+
+void DbGridModel::rowRemoved(int position)
+{
+    m_cachedRow = -1;
+    if (position < 0 || position >= m_rows)
+        return;
+    beginRemoveRows(QModelIndex(), position, position);
+    --m_rows;
+    endRemoveRows();
+}
+
+void DbGridModel::rowChanged(int position)
+{
+    m_cachedRow = -1;
+    if (position < 0 || position >= m_rows || m_columns.empty())
+        return;
+    emit dataChanged(index(position, 0), index(position, int(m_columns.size()) - 1));
+}
+
+void DbGridModel::currentMoved(int from, int to)
+{
+    m_cachedRow = -1;
+    const int previous = m_current;
+    m_current = to;
+    if (previous >= 0 && previous < m_rows)
+        emit headerDataChanged(Qt::Vertical, previous, previous);
+    if (to >= 0 && to < m_rows)
+        emit headerDataChanged(Qt::Vertical, to, to);
+    emit currentRowChanged(from, to);
+}
+
+int DbGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DbGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+const std::vector<QVariant>& DbGridModel::valuesAt(int row) const
+{
+    if (row != m_cachedRow) {
+        m_cachedValues = m_dataset->rowValues(row);
+        m_cachedRow = row;
+    }
+    return m_cachedValues;
+}
+
+QVariant DbGridModel::data(const QModelIndex& index, int role) const
+{
+    data::Field* field = fieldAt(index.column());
+    if (!field || index.row() >= m_rows)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const bool pending = m_dataset->state() != data::DatasetState::Browse;
+        if (pending && index.row() == currentRow())
+            return field->displayText(); // what the record being edited holds
+        const std::vector<QVariant>& values = valuesAt(index.row());
+        const size_t i = size_t(field->index());
+        return i < values.size() ? field->textOf(values[i]) : QString();
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            (field->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        const data::Field* field = fieldAt(section);
+        if (!field)
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return field->displayName();
+        return QVariant();
+    }
+    if (role != Qt::DisplayRole || section != m_current || !m_dataset)
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    switch (m_dataset->state()) {
+    case data::DatasetState::Edit:
+        return QStringLiteral("I");
+    case data::DatasetState::Insert:
+        return QStringLiteral("*");
+    default:
+        return QString(QChar(0x25B6)); // ▶
+    }
+}
+
+Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const data::Field* field = fieldAt(index.column());
+    if (field && field->canModify())
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    data::Field* field = fieldAt(index.column());
+    if (role != Qt::EditRole || !field || index.row() != currentRow())
+        return false;
+    const QString text = value.toString();
+    if (text == field->displayText())
+        return false; // untouched: the record does not count as changed
+    field->setText(text);
+    return true;
+}
+
+} // namespace platform::forms

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/data/Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+#include <vector>
+
+namespace platform::forms {
+
+// The rows in view of a dataset as a table: one column per field marked as shown, one row per
+// row in view (the record being inserted counted). Only the rows a view asks for are read,
+// so its cost does not grow with the table. The row header carries the current row's mark.
+class DbGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit DbGridModel(QObject* parent = nullptr);
+
+    void setDataset(data::Dataset* dataset);
+    data::Dataset* dataset() const { return m_dataset; }
+
+    // The field shown in a column; null when the dataset is closed.
+    data::Field* fieldAt(int column) const;
+    // Where the current row stands, the record being inserted counted; -1 when none.
+    int currentRow() const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Typed text into the current row's field; throws the conversion message.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // The dataset's current row stands elsewhere; -1 for none.
+    void currentRowChanged(int from, int to);
+
+private:
+    void reset();
+    void checkCount();
+    void rowInserted(int position);
+    void rowRemoved(int position);
+    void rowChanged(int position);
+    void currentMoved(int from, int to);
+    const std::vector<QVariant>& valuesAt(int row) const;
+
+    QPointer<data::Dataset> m_dataset;
+    QList<QMetaObject::Connection> m_connections;
+    std::vector<int> m_columns; // field index per column
+    int m_rows = 0;
+    int m_current = -1;
+    mutable int m_cachedRow = -1;
+    mutable std::vector<QVariant> m_cachedValues;
+};
+
+} // namespace platform::forms

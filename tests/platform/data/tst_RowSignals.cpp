@@ -1,0 +1,219 @@
+// Row reads and row signals, as a grid over the dataset uses them: a grid that keeps its own
+// row count from the signals alone must always agree with the dataset, and read the right row.
+
+#include "DataFixture.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Table.h"
+
+#include <QTest>
+
+using namespace platform::data;
+
+namespace {
+
+// What a grid model keeps: its row count, followed through the fine signals only, checked at
+// every signal against what the dataset says; and a log of the signals.
+class GridProbe : public QObject {
+public:
+    explicit GridProbe(Dataset& ds)
+        : m_ds(ds)
+    {
+        m_rows = rowsInView();
+        m_current = ds.state() == DatasetState::Insert ? ds.insertPosition() : ds.recNo();
+        connect(&ds, &Dataset::rowsChanged, this, [this] {
+            m_rows = rowsInView();
+            log(QStringLiteral("reset"));
+        });
+        connect(&ds, &Dataset::rowInserted, this, [this](int p) {
+            ++m_rows;
+            check(p);
+            log(QStringLiteral("ins %1").arg(p));
+        });
+        connect(&ds, &Dataset::rowRemoved, this, [this](int p) {
+            QVERIFY(p >= 0 && p < m_rows);
+            --m_rows;
+            check(-1);
+            log(QStringLiteral("rem %1").arg(p));
+        });
+        connect(&ds, &Dataset::rowValuesChanged, this, [this](int p) {
+            check(p);
+            log(QStringLiteral("chg %1").arg(p));
+        });
+        connect(&ds, &Dataset::currentRowMoved, this, [this](int from, int to) {
+            QCOMPARE(from, m_current);
+            m_current = to;
+            QVERIFY(to >= -1 && to < m_rows);
+            log(QStringLiteral("cur %1>%2").arg(from).arg(to));
+        });
+    }
+    int rowsInView() const
+    {
+        return m_ds.recordCount() + (m_ds.state() == DatasetState::Insert ? 1 : 0);
+    }
+    QStringList take() { return std::exchange(m_log, {}); }
+    int current() const { return m_current; }
+
+private:
+    void check(int position)
+    {
+        QCOMPARE(m_rows, rowsInView());
+        if (position >= 0)
+            QVERIFY(position < m_rows);
+    }
+    void log(const QString& s) { m_log << s; }
+
+    Dataset& m_ds;
+    int m_rows = 0;
+    int m_current = -1;
+    QStringList m_log;
+};
+
+} // namespace
+
+class TestRowSignals : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<fixture::Database> db;
+    std::unique_ptr<Table> table;
+
+    void addEmployees(const QStringList& numbers)
+    {
+        for (const QString& n : numbers)
+            db->exec(
+                QStringLiteral("INSERT INTO t_user (u_name, u_number, u_add1) VALUES (?, ?, 2.5)"),
+                { QStringLiteral("name ") + n, n });
+    }
+    // The u_number column of each row in view, as rowValues() reads it ("*" for the pending one).
+    QStringList numbersInView(int rows)
+    {
+        const int col = table->fieldByName(QStringLiteral("u_number")).index();
+        QStringList out;
+        for (int p = 0; p < rows; ++p) {
+            const auto v = table->rowValues(p);
+            out << (table->state() == DatasetState::Insert && p == table->insertPosition()
+                    ? QStringLiteral("*")
+                    : v[size_t(col)].toString());
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<fixture::Database>();
+        table = fixture::employeeTable(QStringLiteral("u_number"));
+    }
+    void cleanup()
+    {
+        table.reset();
+        db.reset();
+    }
+
+    void rowValuesReadAnyRowWithoutMoving()
+    {
+        addEmployees({ QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B") });
+        table->open();
+        table->moveTo(1);
+        QCOMPARE(numbersInView(3), (QStringList { "A", "B", "C" }));
+        QCOMPARE(table->recNo(), 1);
+        const auto values = table->rowValues(2);
+        QCOMPARE(int(values.size()), table->fieldCount());
+        Field& add1 = table->fieldByName(QStringLiteral("u_add1"));
+        QCOMPARE(add1.textOf(values[size_t(add1.index())]), QStringLiteral("2.5"));
+        QCOMPARE(table->fieldByName(QStringLiteral("u_sn")).textOf(values[0]),
+            table->fieldByName(QStringLiteral("u_sn")).textOf(table->recordValuesAt(2)[0]));
+        // Out of range: nulls, never a fault.
+        for (const QVariant& v : table->rowValues(3))
+            QVERIFY(v.isNull());
+
+        // The edit buffer is not what the snapshot holds.
+        table->edit();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("Z"));
+        QCOMPARE(numbersInView(3), (QStringList { "A", "B", "C" }));
+        table->cancel();
+    }
+
+    void textOfIsWhatTheFieldShows()
+    {
+        addEmployees({ QStringLiteral("A") });
+        table->open();
+        table->edit();
+        for (const char* name : { "u_number", "u_indate", "u_add1", "u_sn" }) {
+            Field& f = table->fieldByName(QString::fromLatin1(name));
+            if (f.canModify())
+                f.setText(f.kind() == FieldKind::DateTime ? QStringLiteral("3/4/2021 10:30:00")
+                                                          : QStringLiteral("12.25"));
+            QCOMPARE(f.textOf(f.value()), f.displayText());
+        }
+    }
+
+    void insertAppendPostAndCancelReportSingleRows()
+    {
+        addEmployees({ QStringLiteral("B"), QStringLiteral("D") });
+        table->open();
+        GridProbe grid(*table);
+        table->moveTo(1);
+        QCOMPARE(grid.take(), (QStringList { "cur 0>1" }));
+
+        // An insert stands before the current row, the rows from there one further down.
+        table->insert();
+        QCOMPARE(grid.take(), (QStringList { "ins 1" }));
+        QCOMPARE(numbersInView(3), (QStringList { "B", "*", "D" }));
+        QCOMPARE(grid.current(), 1);
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("E"));
+        table->post(); // sorted: it lands last; the rows between shift up
+        QCOMPARE(grid.take(), (QStringList { "chg 1", "chg 2", "cur 1>2" }));
+        QCOMPARE(numbersInView(3), (QStringList { "B", "D", "E" }));
+
+        table->append();
+        QCOMPARE(grid.take(), (QStringList { "ins 3", "cur 2>3" }));
+        table->cancel();
+        QCOMPARE(grid.take().first(), QStringLiteral("rem 3"));
+
+        table->first();
+        grid.take();
+        table->append();
+        table->fieldByName(QStringLiteral("u_number")).setValue(QStringLiteral("A"));
+        table->post(); // from the end to the top
+        QCOMPARE(grid.take(),
+            (QStringList { "ins 3", "cur 0>3", "chg 0", "chg 1", "chg 2", "chg 3", "cur 3>0" }));
+        QCOMPARE(numbersInView(4), (QStringList { "A", "B", "D", "E" }));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t_user")).toInt(), 4);
+    }
+
+    void editAndDeleteReportSingleRows()
+    {
+        addEmployees({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
+        table->open();
+        GridProbe grid(*table);
+        table->moveTo(1);
+        grid.take();
+
+        table->edit();
+        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("x"));
+        table->post();
+        QCOMPARE(grid.take(), (QStringList { "chg 1" }));
+
+        table->edit();
+        table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("y"));
+        table->cancel();
+        QCOMPARE(grid.take(), (QStringList { "chg 1" }));
+
+        table->edit();
+        table->post(); // nothing set, nothing written
+        QCOMPARE(grid.take(), QStringList());
+
+        table->deleteRecord();
+        QCOMPARE(grid.take(), (QStringList { "rem 1" }));
+        QCOMPARE(numbersInView(2), (QStringList { "A", "C" }));
+
+        table->close();
+        QCOMPARE(grid.take(), (QStringList { "reset", "cur 1>-1" }));
+        table->open();
+        QCOMPARE(grid.take(), (QStringList { "reset", "cur -1>0" }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRowSignals)
+#include "tst_RowSignals.moc"
