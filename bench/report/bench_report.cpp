@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -111,13 +110,7 @@ int main(int argc, char** argv)
     setUpPelmora(application);
     if (!createPelmoraForms(application))
         return 1;
-    auto* edit = TQel->findChild<QLineEdit*>(QStringLiteral("DBEdit52"));
-    if (!edit) {
-        // Stands in for the payroll form's salary-number edit where its layout lacks it.
-        edit = new QLineEdit(TQel);
-        edit->setObjectName(QStringLiteral("DBEdit52"));
-    }
-    edit->setText(QStringLiteral("S1"));
+    // The first employee's first salary record is current: DBEdit52 shows "S1".
     Report* report = Repost1->QuickRep1;
 
     constexpr int kRuns = 15;

@@ -54,23 +54,11 @@ inline void addSalary(fixture::Database& db, const QString& sn, const QString& n
         values);
 }
 
-// The salary-number edit of the payroll form. Until the payroll form's layout holds DBEdit52 a
-// plain edit of that name stands in, showing the current salary row's m_sn.
+// The salary-number edit of the payroll form: it shows m_sn of the current salary row, or what
+// the clerk typed.
 inline QLineEdit* salaryNumberEdit()
 {
-    auto* edit = TQel->findChild<QLineEdit*>(QStringLiteral("DBEdit52"));
-    if (!edit) {
-        edit = new QLineEdit(TQel);
-        edit->setObjectName(QStringLiteral("DBEdit52"));
-    }
-    return edit;
-}
-
-inline void showSalaryNumber()
-{
-    QLineEdit* edit = salaryNumberEdit();
-    if (edit->metaObject()->className() == QByteArrayLiteral("QLineEdit"))
-        edit->setText(TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
+    return TQel->DBEdit52;
 }
 
 // Runs the print command; while its preview is open, `whilePreviewing` runs, then the preview

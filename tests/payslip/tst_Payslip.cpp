@@ -229,7 +229,7 @@ void PayslipTest::theStoredSqlIsNeverRun()
     addSalary(*m_database, QStringLiteral("S2"), QStringLiteral("A001"), 200);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S2")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(), TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(print());
     QCOMPARE(Repost1->ADOQuery1->sql(), QStringList({ "SELECT * FROM t_user INNER JOIN m_money ON "
                                                       "t_user.u_number = m_money.m_number  WHERE m_money.m_sn=:usersn" }));
@@ -245,7 +245,7 @@ void PayslipTest::everyTextStandsAtItsPlace()
         QStringLiteral("這是一段很多的備註文字會超出右邊"));
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(), TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(printToPdf(pdf("payslip.pdf")));
 
     const QList<QSizeF> pages = pdftext::pageSizes(pdf("payslip.pdf"));
@@ -316,7 +316,7 @@ void PayslipTest::emptyAmountsPrintZeroTotals()
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), QVariant());
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(), TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(print());
     for (const char* total : { "QRDBText33", "QRDBText34", "QRDBText51", "QRDBText52", "QRDBText2",
              "QRDBText3", "QRDBText4" })
@@ -332,7 +332,7 @@ void PayslipTest::totalsEqualThePayrollForms()
     m_database->exec(QStringLiteral("UPDATE m_money SET m_u1 = 1e16, m_u2 = 1, m_u3 = 1, m_du1 = 0.3"));
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(), TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(print());
     const struct {
         const char* printable;
@@ -351,7 +351,7 @@ void PayslipTest::anUnsavedChangePrintsAsLastSaved()
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(), TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     TQel->ADOTable1->edit();
     TQel->ADOTable1->fieldByName(QStringLiteral("m_u1")).setValue(5555.0);
     QVERIFY(print());
@@ -395,7 +395,7 @@ void PayslipTest::aMissingDatabaseGivesOneErrorBoxPerPrint()
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(), TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(QFile::remove(m_database->folder() + QStringLiteral("/borvoqel.mdb")));
     BoxRecorder boxes;
     QVERIFY(!print());
@@ -436,7 +436,7 @@ void PayslipTest::theQueryStaysOpenOnThePrintedRow()
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(), TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     const int row = TQel->ADOTable1->recNo();
     QVERIFY(print());
     QVERIFY(Repost1->ADOQuery1->isActive());
