@@ -116,8 +116,10 @@ int main(int argc, char** argv)
     constexpr int kRuns = 15;
     std::vector<double> command, bare;
     for (int run = 0; run < kRuns + 2; ++run) {
-        const double printed = timeToPaint([] { platform::forms::runGuarded([] { TQel->Button15Click(nullptr); }); },
-            [report]() -> QWidget* { return report->previewWindow(); }, [report] { report->closePreview(); });
+        const double printed
+            = timeToPaint([] { platform::forms::runGuarded([] { TQel->Button15Click(nullptr); }); },
+                [report]() -> QWidget* { return report->previewWindow(); },
+                [report] { report->closePreview(); });
 
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -127,7 +129,8 @@ int main(int argc, char** argv)
         const double blank = timeToPaint(
             [&] {
                 widget = new QPrintPreviewWidget(&printer);
-                QObject::connect(widget, &QPrintPreviewWidget::paintRequested, [](QPrinter* p) { QPainter painter(p); });
+                QObject::connect(widget, &QPrintPreviewWidget::paintRequested,
+                    [](QPrinter* p) { QPainter painter(p); });
                 widget->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
                 widget->showMaximized();
                 loop.exec();
@@ -148,7 +151,8 @@ int main(int argc, char** argv)
         QPdfWriter probe(QStringLiteral("probe.pdf"));
         QPainter measure(&probe);
         for (Printable* printable : Repost1->QRBand3->printables()) {
-            const QRectF box(band + printable->box().topLeft() * unit, printable->box().size() * unit);
+            const QRectF box(
+                band + printable->box().topLeft() * unit, printable->box().size() * unit);
             if (auto* shape = qobject_cast<Shape*>(printable)) {
                 const double pen = shape->penWidth() * 1200.0 / 96.0;
                 switch (shape->kind()) {
@@ -156,14 +160,20 @@ int main(int argc, char** argv)
                     items.push_back({ Item::Rect, box, {}, {}, {}, pen });
                     break;
                 case Shape::qrsVertLine:
-                    items.push_back({ Item::Line, {}, QLineF(box.center().x(), box.top(), box.center().x(), box.bottom()), {}, {}, pen });
+                    items.push_back({ Item::Line, {},
+                        QLineF(box.center().x(), box.top(), box.center().x(), box.bottom()), {}, {},
+                        pen });
                     break;
                 case Shape::qrsHorLine:
-                    items.push_back({ Item::Line, {}, QLineF(box.left(), box.center().y(), box.right(), box.center().y()), {}, {}, pen });
+                    items.push_back({ Item::Line, {},
+                        QLineF(box.left(), box.center().y(), box.right(), box.center().y()), {}, {},
+                        pen });
                     break;
                 case Shape::qrsTopAndBottom:
-                    items.push_back({ Item::Line, {}, QLineF(box.topLeft(), box.topRight()), {}, {}, pen });
-                    items.push_back({ Item::Line, {}, QLineF(box.bottomLeft(), box.bottomRight()), {}, {}, pen });
+                    items.push_back(
+                        { Item::Line, {}, QLineF(box.topLeft(), box.topRight()), {}, {}, pen });
+                    items.push_back({ Item::Line, {}, QLineF(box.bottomLeft(), box.bottomRight()),
+                        {}, {}, pen });
                     break;
                 }
             } else if (auto* text = qobject_cast<TextPrintable*>(printable)) {
@@ -213,7 +223,8 @@ int main(int argc, char** argv)
                         break;
                     painter.setFont(item.font);
                     painter.setPen(Qt::black);
-                    painter.drawText(item.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, item.text);
+                    painter.drawText(
+                        item.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, item.text);
                     break;
                 }
             }
@@ -224,7 +235,8 @@ int main(int argc, char** argv)
             direct.push_back(b);
         }
         if (run == 0)
-            std::printf("PDF sizes: report %lld bytes, direct %lld bytes\n", qlonglong(reportBytes), qlonglong(bytes.size()));
+            std::printf("PDF sizes: report %lld bytes, direct %lld bytes\n", qlonglong(reportBytes),
+                qlonglong(bytes.size()));
     }
 
     // Where the print command's time goes: the query, the page recorded for the screen.
@@ -248,14 +260,19 @@ int main(int argc, char** argv)
         shown.push_back(clock.nsecsElapsed() / 1e6);
         delete preview;
     }
-    std::printf("parts: query reopened %.2f ms, page recorded %.2f ms, preview window built %.2f ms, "
-                "shown and painted %.2f ms\n",
+    std::printf(
+        "parts: query reopened %.2f ms, page recorded %.2f ms, preview window built %.2f ms, "
+        "shown and painted %.2f ms\n",
         median(query), median(record), median(window), median(shown));
 
     const double c = median(command), p = median(bare), r = median(viaReport), d = median(direct);
-    std::printf("print command to painted preview: %.2f ms; bare preview of a blank A4 page: %.2f ms; "
-                "ratio %.2fx (target <= 2x)\n", c, p, c / p);
-    std::printf("payslip to PDF through the report: %.2f ms; QPdfWriter drawing the 149 items: %.2f ms; "
-                "ratio %.2fx (target <= 1.5x)\n", r, d, r / d);
+    std::printf(
+        "print command to painted preview: %.2f ms; bare preview of a blank A4 page: %.2f ms; "
+        "ratio %.2fx (target <= 2x)\n",
+        c, p, c / p);
+    std::printf(
+        "payslip to PDF through the report: %.2f ms; QPdfWriter drawing the 149 items: %.2f ms; "
+        "ratio %.2fx (target <= 1.5x)\n",
+        r, d, r / d);
     return 0;
 }

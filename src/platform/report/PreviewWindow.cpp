@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -16,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QToolBar>
 
@@ -59,9 +59,12 @@ PreviewWindow::PreviewWindow(Report* report)
     };
     add("zoomIn", tr("Zoom In"), QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
     add("zoomOut", tr("Zoom Out"), QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
-    add("fitWidth", tr("Page Width"), QKeySequence(Qt::CTRL | Qt::Key_2), [this] { m_view->fitToWidth(); });
-    add("fitPage", tr("Whole Page"), QKeySequence(Qt::CTRL | Qt::Key_1), [this] { m_view->fitInView(); });
-    add("actualSize", tr("100 %"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_view->setZoomFactor(1.0); });
+    add("fitWidth", tr("Page Width"), QKeySequence(Qt::CTRL | Qt::Key_2),
+        [this] { m_view->fitToWidth(); });
+    add("fitPage", tr("Whole Page"), QKeySequence(Qt::CTRL | Qt::Key_1),
+        [this] { m_view->fitInView(); });
+    add("actualSize", tr("100 %"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        [this] { m_view->setZoomFactor(1.0); });
     bar->addSeparator();
     add("firstPage", tr("First Page"), QKeySequence(Qt::CTRL | Qt::Key_Home),
         [this] { m_view->setCurrentPage(1); });
@@ -219,8 +222,8 @@ bool PreviewWindow::loadPage(const QString& fileName)
 void PreviewWindow::saveDialog()
 {
     QString filter = kReportFilter;
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, tr("Save Report"), QString(), kReportFilter + QStringLiteral(";;") + kPdfFilter, &filter);
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save Report"), QString(),
+        kReportFilter + QStringLiteral(";;") + kPdfFilter, &filter);
     if (fileName.isEmpty())
         return;
     QString target = fileName;

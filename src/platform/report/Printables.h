@@ -13,7 +13,6 @@
 
 class QPainter;
 
-
 namespace platform::report {
 
 class Band;

@@ -117,7 +117,8 @@ void Report::setPage(const QJsonObject& page)
     }
     if (page.contains(QLatin1String("Orientation"))) {
         const QString orientation = page.value(QLatin1String("Orientation")).toString();
-        if (orientation != QLatin1String("poPortrait") && orientation != QLatin1String("poLandscape"))
+        if (orientation != QLatin1String("poPortrait")
+            && orientation != QLatin1String("poLandscape"))
             throw invalid(QStringLiteral("Page.Orientation"));
         m_landscape = orientation == QLatin1String("poLandscape");
     }
@@ -136,8 +137,8 @@ void Report::setPage(const QJsonObject& page)
             if (!value.isDouble() || value.toDouble() < 0)
                 throw invalid(QStringLiteral("Page.Values"));
         // Bottom margin, length, top margin, width, left margin, right margin, column space.
-        m_margins = QMarginsF(values[4].toDouble(), values[2].toDouble(), values[5].toDouble(),
-            values[0].toDouble());
+        m_margins = QMarginsF(
+            values[4].toDouble(), values[2].toDouble(), values[5].toDouble(), values[0].toDouble());
         m_pageSize = QSizeF(values[3].toDouble(), values[1].toDouble());
         m_columnSpace = values[6].toDouble();
         if (m_pageSize.width() <= m_margins.left() + m_margins.right()
