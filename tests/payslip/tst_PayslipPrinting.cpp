@@ -8,11 +8,11 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/PrinterSetup.h"
 
+#include <QComboBox>
 #include <QDirIterator>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
-#include <QComboBox>
 
 using namespace platform::forms;
 using namespace platform::report;
@@ -69,7 +69,8 @@ QString waitForJob(const QSet<QString>& before)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {
-        const bool pending = !pdftext::run(QStringLiteral("lpstat"), { QStringLiteral("-o") }).trimmed().isEmpty();
+        const bool pending
+            = !pdftext::run(QStringLiteral("lpstat"), { QStringLiteral("-o") }).trimmed().isEmpty();
         const QSet<QString> now = outputFiles() - before;
         if (!pending && !now.isEmpty())
             return *now.begin();
@@ -172,7 +173,8 @@ void PayslipPrintingTest::printGoesToTheDefaultPrinterAsOneA4Page()
     const QList<QSizeF> pages = pdftext::pageSizes(job);
     QCOMPARE(pages.size(), 1);
     QVERIFY2(qAbs(pages.first().width() - 210) < 1 && qAbs(pages.first().height() - 297) < 1,
-        qPrintable(QStringLiteral("%1 x %2 mm").arg(pages.first().width()).arg(pages.first().height())));
+        qPrintable(
+            QStringLiteral("%1 x %2 mm").arg(pages.first().width()).arg(pages.first().height())));
 
     // The payslip where the report put it: the outer frame's corner 10 mm + 4, 44 px from the
     // paper's corner, nothing in the margins.

@@ -7,11 +7,8 @@
 #include "platform/report/Report.h"
 
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRawFont>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -26,6 +23,48 @@ QRectF inHundredths(const QRectF& tenths)
 {
     return QRectF(tenths.topLeft() * 10, tenths.size() * 10);
 }
+}
+
+// The text cut where the face that draws it changes: the font's own face, or the first of its
+// substitutes that has the character.
+QList<std::pair<QFont, QString>> faceRuns(const QFont& font, const QString& text)
+{
+    QList<QFont> faces { font };
+    for (const QString& family : QFont::substitutes(font.family())) {
+        QFont substitute = font;
+        substitute.setFamily(family);
+        faces.append(substitute);
+    }
+    QList<QRawFont> raws;
+    for (const QFont& face : faces)
+        raws.append(QRawFont::fromFont(face));
+    QList<std::pair<QFont, QString>> runs;
+    int current = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        char32_t character = text.at(i).unicode();
+        int width = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
+            character = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            width = 2;
+        }
+        int face = 0;
+        if (!raws.first().supportsCharacter(character)) {
+            for (int f = 1; f < raws.size(); ++f)
+                if (raws[f].supportsCharacter(character)) {
+                    face = f;
+                    break;
+                }
+        }
+        // Blanks stay with the run they are in.
+        if (current >= 0 && (face == current || text.at(i).isSpace()))
+            runs.last().second += text.mid(i, width);
+        else {
+            runs.append({ faces[face], text.mid(i, width) });
+            current = face;
+        }
+        i += width - 1;
+    }
+    return runs;
 }
 
 QFont pageFont(const QFont& font)
@@ -93,23 +132,20 @@ void TextPrintable::draw(QPainter& painter, TextMode mode) const
     const QRectF where = textBox(painter);
     if (!m_transparent)
         painter.fillRect(where, m_color);
-    if (mode == TextMode::Outlines && m_autoSize) {
-        // The line as drawText() would set it: its top at the box's top, the baseline one line
-        // ascent (of every face the text uses) below.
-        QTextLayout layout(printed, face, painter.device());
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setNumColumns(printed.size());
-        layout.endLayout();
-        QPainterPath outlines;
-        for (const QGlyphRun& run : layout.glyphRuns()) {
-            const QRawFont raw = run.rawFont();
-            const QList<quint32> glyphs = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (int i = 0; i < glyphs.size(); ++i)
-                outlines.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+    if (mode == TextMode::Recorded && m_autoSize) {
+        // The runs side by side on one baseline, one line ascent (of every face used) below
+        // the top, as a single item would stand.
+        const auto runs = faceRuns(face, printed);
+        double ascent = 0;
+        for (const auto& run : runs)
+            ascent = std::max(ascent, QFontMetricsF(run.first, painter.device()).ascent());
+        painter.setPen(Qt::black);
+        double x = where.left();
+        for (const auto& run : runs) {
+            painter.setFont(run.first);
+            painter.drawText(QPointF(x, where.top() + ascent), run.second);
+            x += QFontMetricsF(run.first, painter.device()).horizontalAdvance(run.second);
         }
-        painter.fillPath(outlines.translated(where.topLeft()), Qt::black);
         return;
     }
     int flags = Qt::AlignTop | Qt::TextSingleLine;

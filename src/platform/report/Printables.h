@@ -13,18 +13,17 @@
 
 class QPainter;
 
-
 namespace platform::report {
 
 class Band;
 class Report;
 
-// How texts reach the device. Text stays text for PDFs and printers. A page that is recorded
-// as painter commands and replayed later (the preview's pages, report files) takes its texts
-// as outlines: a replayed text item is laid out again from its baseline with the requested
-// font's ascent, which moves a run set in a fallback face (Chinese text in "Arial") off its
-// line.
-enum class TextMode { Text, Outlines };
+// How texts reach the device. Drawn straight on a PDF or a printer, a text is one item. A page
+// recorded as painter commands and replayed later (the preview's pages, report files) is laid
+// out again at replay from each item's baseline with the ascent of the item's font, which moves
+// a run set in a fallback face (Chinese text in "Arial") off its line; there each run of
+// characters goes as an item of its own, in the face that draws it.
+enum class TextMode { Direct, Recorded };
 
 // Lengths on a page are kept in tenths of a millimetre. Layouts give boxes in pixels at 96 dpi
 // (what the report designer showed); they are converted once, never scaled with the screen.

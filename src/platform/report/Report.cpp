@@ -117,7 +117,8 @@ void Report::setPage(const QJsonObject& page)
     }
     if (page.contains(QLatin1String("Orientation"))) {
         const QString orientation = page.value(QLatin1String("Orientation")).toString();
-        if (orientation != QLatin1String("poPortrait") && orientation != QLatin1String("poLandscape"))
+        if (orientation != QLatin1String("poPortrait")
+            && orientation != QLatin1String("poLandscape"))
             throw invalid(QStringLiteral("Page.Orientation"));
         m_landscape = orientation == QLatin1String("poLandscape");
     }
@@ -136,8 +137,8 @@ void Report::setPage(const QJsonObject& page)
             if (!value.isDouble() || value.toDouble() < 0)
                 throw invalid(QStringLiteral("Page.Values"));
         // Bottom margin, length, top margin, width, left margin, right margin, column space.
-        m_margins = QMarginsF(values[4].toDouble(), values[2].toDouble(), values[5].toDouble(),
-            values[0].toDouble());
+        m_margins = QMarginsF(
+            values[4].toDouble(), values[2].toDouble(), values[5].toDouble(), values[0].toDouble());
         m_pageSize = QSizeF(values[3].toDouble(), values[1].toDouble());
         m_columnSpace = values[6].toDouble();
         if (m_pageSize.width() <= m_margins.left() + m_margins.right()
@@ -245,7 +246,7 @@ QPicture Report::generate() const
 {
     QPicture page;
     QPainter painter(&page);
-    paintPage(painter, TextMode::Outlines);
+    paintPage(painter, TextMode::Recorded);
     painter.end();
     page.setBoundingRect(QRect(QPoint(0, 0), (paperSize() * 10).toSize()));
     return page;
@@ -312,6 +313,16 @@ QPrinter* Report::printer()
         m_printer->setCopyCount(copies);
     }
     return m_printer.get();
+}
+
+QPrinter* Report::screenPrinter()
+{
+    if (!m_screenPrinter) {
+        m_screenPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_screenPrinter->setOutputFormat(QPrinter::PdfFormat);
+        m_screenPrinter->setFullPage(true);
+    }
+    return m_screenPrinter.get();
 }
 
 void Report::setLandscape(bool landscape)

@@ -86,7 +86,8 @@ QByteArray layout(const QByteArray& extraBand = QByteArray())
                 "Left": 600, "Top": 300, "Width": 100, "Height": 4, "Shape": "qrsHorLine" } },
             { "name": "TopBottom1", "kind": "Shape", "properties": {
                 "Left": 100, "Top": 400, "Width": 300, "Height": 30, "Shape": "qrsTopAndBottom" } }
-            )" + extraBand + R"(
+            )"
+        + extraBand + R"(
           ] } ] } ] })";
 }
 
@@ -223,17 +224,21 @@ void ReportTest::badSettingsAreRefused_data()
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<QString>("message");
-    QTest::newRow("paper") << QByteArray(R"("PaperSize": "A4")") << QByteArray(R"("PaperSize": "A5")")
+    QTest::newRow("paper") << QByteArray(R"("PaperSize": "A4")")
+                           << QByteArray(R"("PaperSize": "A5")")
                            << "Report1: Invalid value for Page.PaperSize";
     QTest::newRow("margins") << QByteArray("100, 2970, 100, 2100, 100, 100, 0")
-                             << QByteArray("100, 2970, 100") << "Report1: Invalid value for Page.Values";
+                             << QByteArray("100, 2970, 100")
+                             << "Report1: Invalid value for Page.Values";
     QTest::newRow("copies") << QByteArray(R"("Copies": 1)") << QByteArray(R"("Copies": 0)")
                             << "Report1: Invalid value for PrinterSettings.Copies";
     QTest::newRow("alignment") << QByteArray(R"("taRightJustify" } },)")
-                               << QByteArray(R"("taJustify" } },)") << "Invalid value for Right1.Alignment";
+                               << QByteArray(R"("taJustify" } },)")
+                               << "Invalid value for Right1.Alignment";
     QTest::newRow("shape") << QByteArray(R"("qrsVertLine")") << QByteArray(R"("qrsCircle")")
                            << "Invalid value for Vert1.Shape";
-    QTest::newRow("pen") << QByteArray(R"("Pen": { "Width": 2 })") << QByteArray(R"("Pen": { "Style": 2 })")
+    QTest::newRow("pen") << QByteArray(R"("Pen": { "Width": 2 })")
+                         << QByteArray(R"("Pen": { "Style": 2 })")
                          << "Frame1: Invalid pen setting Style";
     QTest::newRow("data set") << QByteArray(R"("DataSet": "Query1", "DataField": "name")")
                               << QByteArray(R"("DataSet": "Report1", "DataField": "name")")
@@ -267,7 +272,8 @@ void ReportTest::textsStandAtTheirAnchorsOnAnA4Page_data()
     QTest::newRow("right") << "RIGHTWORD" << int(TextPrintable::taRightJustify) << 260.0 << 140;
     QTest::newRow("centre, own font") << "MIDWORD" << int(TextPrintable::taCenter) << 450.0 << 110;
     QTest::newRow("data text") << "Lee" << int(TextPrintable::taLeftJustify) << 400.0 << 200;
-    QTest::newRow("amount, right") << "1234.5" << int(TextPrintable::taRightJustify) << 500.0 << 240;
+    QTest::newRow("amount, right")
+        << "1234.5" << int(TextPrintable::taRightJustify) << 500.0 << 240;
 }
 
 void ReportTest::textsStandAtTheirAnchorsOnAnA4Page()
@@ -311,7 +317,8 @@ void ReportTest::dataTextsAreEmptyWithoutARow()
     QCOMPARE(texts, QStringList({ "LEFTWORD", "MIDWORD", "RIGHTWORD" }));
 
     // Open with no row: the same.
-    m_form->Query1->setSql({ QStringLiteral("SELECT 'Lee' AS name, 1.5 AS amount, NULL AS empty WHERE 0") });
+    m_form->Query1->setSql(
+        { QStringLiteral("SELECT 'Lee' AS name, 1.5 AS amount, NULL AS empty WHERE 0") });
     m_form->Query1->open();
     QCOMPARE(m_form->Query1->recordCount(), 0);
     texts.clear();
@@ -327,7 +334,9 @@ void ReportTest::shapesDrawByTheirKind()
         QSKIP("poppler-utils (pdftoppm) is not installed");
     const QImage page = pdftext::picture(pdfOf(*m_form->Report1, m_dir->path()), 254);
     QVERIFY(qAbs(page.width() - 2100) <= 1 && qAbs(page.height() - 2970) <= 1);
-    auto at = [&](double xPx, double yPx) { return darkAt(page, 10 + xPx * kMmPerPixel, 10 + yPx * kMmPerPixel); };
+    auto at = [&](double xPx, double yPx) {
+        return darkAt(page, 10 + xPx * kMmPerPixel, 10 + yPx * kMmPerPixel);
+    };
     // Rectangle: its four edges, white inside.
     QVERIFY(at(100, 150) && at(300, 150) && at(200, 100) && at(200, 200));
     QVERIFY(!at(250, 180));
