@@ -277,8 +277,8 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
         bool editing = false;
         if (!act([&] { editing = m_source && m_source->edit(); }) || !editing)
             return false;
-        return QTableView::edit(m_model->index(m_model->currentRow(), index.column()), trigger,
-            event);
+        return QTableView::edit(
+            m_model->index(m_model->currentRow(), index.column()), trigger, event);
     }
     return QTableView::edit(index, trigger, event);
 }
