@@ -59,6 +59,7 @@ private slots:
     void gridCtrlDeleteAsksFirst();
     void gridAppendsAndDropsAnUntouchedRow();
     void gridEditsACellAndEscapeUndoesCellThenRow();
+    void typingIntoAnEmptyGridStartsARow();
     void aClosedTableRefusesEveryCommand_data();
     void aClosedTableRefusesEveryCommand();
 
@@ -580,6 +581,22 @@ void EmployeeFormTest::gridEditsACellAndEscapeUndoesCellThenRow()
     QTest::keyClick(grid, Qt::Key_Escape);
     QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(stored(), QStringLiteral("甲:A01,乙:B01"));
+}
+
+void EmployeeFormTest::typingIntoAnEmptyGridStartsARow()
+{
+    start();
+    auto* grid = TUser->DBGrid1;
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Backtab); // nowhere before the first cell
+    QCOMPARE(focus(), QStringLiteral("DBGrid1"));
+    type(QStringLiteral("甲"));
+    QCOMPARE(TUser->ADOTable1->state(), DatasetState::Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The cell's editor hands its text over once the event loop runs.
+    QTRY_COMPARE(TUser->DBEdit1->text(), QStringLiteral("甲"));
+    QTest::mouseClick(TUser->Button11, Qt::LeftButton);
+    QCOMPARE(stored(), QStringLiteral("甲:"));
 }
 
 void EmployeeFormTest::aClosedTableRefusesEveryCommand_data()
