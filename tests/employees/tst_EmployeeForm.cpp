@@ -59,6 +59,7 @@ private slots:
     void gridCtrlDeleteAsksFirst();
     void gridAppendsAndDropsAnUntouchedRow();
     void gridEditsACellAndEscapeUndoesCellThenRow();
+    void typingIntoAnEmptyGridStartsARow();
     void aClosedTableRefusesEveryCommand_data();
     void aClosedTableRefusesEveryCommand();
 
@@ -140,10 +141,10 @@ void EmployeeFormTest::theLayoutPlacesEveryControl()
     for (QWidget* widget : list)
         names << widget->objectName();
     QCOMPARE(names,
-        QStringList({ "Button1", "Button2", "Button3", "Button4", "Button5", "Button6",
-            "GroupBox1", "DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit7",
-            "DBEdit8", "DBEdit6", "DBEdit9", "Edit1", "Button7", "GroupBox2", "DBGrid1", "Button9",
-            "Button10", "Button11" }));
+        QStringList({ "Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "GroupBox1",
+            "DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit7", "DBEdit8", "DBEdit6",
+            "DBEdit9", "Edit1", "Button7", "GroupBox2", "DBGrid1", "Button9", "Button10",
+            "Button11" }));
     const struct {
         QWidget* control;
         QRect place;
@@ -170,21 +171,24 @@ void EmployeeFormTest::theLayoutPlacesEveryControl()
             QCOMPARE(control.control->property("Caption").toString(), control.caption);
     }
     QCOMPARE(TUser->GroupBox1->color(), QColor(166, 202, 240));
-    QCOMPARE(TUser->findChild<Label*>(QStringLiteral("Label6"))->geometry(), QRect(224, 104, 48, 13));
+    QCOMPARE(
+        TUser->findChild<Label*>(QStringLiteral("Label6"))->geometry(), QRect(224, 104, 48, 13));
     QCOMPARE(TUser->findChild<Label*>(QStringLiteral("Label6"))->color(), QColor(166, 202, 240));
     // The grid: the shown fields with their display labels, no column narrower than its title.
     auto* grid = TUser->DBGrid1;
     QStringList titles;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         titles << grid->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(titles, QStringList({ "員工姓名", "員工編號", "職位名稱", "職等", "職級", "到職日期" }));
+    QCOMPARE(
+        titles, QStringList({ "員工姓名", "員工編號", "職位名稱", "職等", "職級", "到職日期" }));
     QCOMPARE(grid->columnWidth(2), 17 * grid->characterWidth() + 4);
-    QVERIFY(grid->columnWidth(3) >= grid->horizontalHeader()->fontMetrics().horizontalAdvance(
-                                        QStringLiteral("職等")));
+    QVERIFY(grid->columnWidth(3)
+        >= grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("職等")));
     if (qEnvironmentVariableIsSet("PELMORA_GRAB")) {
         TUser->grab().save(qEnvironmentVariable("PELMORA_GRAB") + QStringLiteral("/TUser.png"));
         qeluser1->resize(594, 382);
-        qeluser1->grab().save(qEnvironmentVariable("PELMORA_GRAB") + QStringLiteral("/qeluser1.png"));
+        qeluser1->grab().save(
+            qEnvironmentVariable("PELMORA_GRAB") + QStringLiteral("/qeluser1.png"));
     }
     QVERIFY(!qeluser1->isVisible());
     QCOMPARE(qeluser1->BitBtn1->modalResult(), 6);
@@ -346,8 +350,8 @@ void EmployeeFormTest::enterMovesAlongTheRecordFields()
 {
     start(QStringLiteral("甲:A01"));
     focusOn(TUser->DBEdit1);
-    const QStringList chain
-        = { "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit7", "DBEdit8", "DBEdit6", "DBEdit9" };
+    const QStringList chain = { "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit7", "DBEdit8",
+        "DBEdit6", "DBEdit9" };
     for (const QString& next : chain) {
         press(Qt::Key_Return);
         QCOMPARE(focus(), next);
@@ -442,11 +446,26 @@ void EmployeeFormTest::textFieldsStopAtTheirBytes_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("u_name, 10") << "DBEdit1" << "u_name" << "王A小明先生" << "王A小明先";
-    QTest::newRow("u_number, 10") << "DBEdit2" << "u_number" << "E0123456789" << "E012345678";
-    QTest::newRow("u_title, 14") << "DBEdit3" << "u_title" << "資深工程師ABCDE" << "資深工程師ABCD";
-    QTest::newRow("u_lv, 20") << "DBEdit4" << "u_lv" << "一二三四五六七八九十一" << "一二三四五六七八九十";
-    QTest::newRow("u_class, 20") << "DBEdit5" << "u_class" << "a一二三四五六七八九十" << "a一二三四五六七八九";
+    QTest::newRow("u_name, 10") << "DBEdit1"
+                                << "u_name"
+                                << "王A小明先生"
+                                << "王A小明先";
+    QTest::newRow("u_number, 10") << "DBEdit2"
+                                  << "u_number"
+                                  << "E0123456789"
+                                  << "E012345678";
+    QTest::newRow("u_title, 14") << "DBEdit3"
+                                 << "u_title"
+                                 << "資深工程師ABCDE"
+                                 << "資深工程師ABCD";
+    QTest::newRow("u_lv, 20") << "DBEdit4"
+                              << "u_lv"
+                              << "一二三四五六七八九十一"
+                              << "一二三四五六七八九十";
+    QTest::newRow("u_class, 20") << "DBEdit5"
+                                 << "u_class"
+                                 << "a一二三四五六七八九十"
+                                 << "a一二三四五六七八九";
 }
 
 void EmployeeFormTest::textFieldsStopAtTheirBytes()
@@ -460,7 +479,10 @@ void EmployeeFormTest::textFieldsStopAtTheirBytes()
     type(typed);
     QCOMPARE(TUser->findChild<QLineEdit*>(edit)->text(), kept);
     QTest::mouseClick(TUser->Button11, Qt::LeftButton);
-    QCOMPARE(m_database->rows(QStringLiteral("SELECT %1 FROM t_user").arg(column)).value(0).value(0).toString(),
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT %1 FROM t_user").arg(column))
+                 .value(0)
+                 .value(0)
+                 .toString(),
         kept);
 
     // The grid's cell takes the same.
@@ -561,12 +583,28 @@ void EmployeeFormTest::gridEditsACellAndEscapeUndoesCellThenRow()
     QCOMPARE(stored(), QStringLiteral("甲:A01,乙:B01"));
 }
 
+void EmployeeFormTest::typingIntoAnEmptyGridStartsARow()
+{
+    start();
+    auto* grid = TUser->DBGrid1;
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Backtab); // nowhere before the first cell
+    QCOMPARE(focus(), QStringLiteral("DBGrid1"));
+    type(QStringLiteral("甲"));
+    QCOMPARE(TUser->ADOTable1->state(), DatasetState::Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The cell's editor hands its text over once the event loop runs.
+    QTRY_COMPARE(TUser->DBEdit1->text(), QStringLiteral("甲"));
+    QTest::mouseClick(TUser->Button11, Qt::LeftButton);
+    QCOMPARE(stored(), QStringLiteral("甲:"));
+}
+
 void EmployeeFormTest::aClosedTableRefusesEveryCommand_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    for (const char* button : { "Button1", "Button2", "Button3", "Button4", "Button5", "Button6",
-             "Button7" })
+    for (const char* button :
+        { "Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7" })
         QTest::newRow(button) << button << Closed;
     QTest::newRow("Button11") << "Button11" << NotEditing;
 }

@@ -10,8 +10,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QValidator>
 
 namespace platform::forms {
@@ -218,7 +218,8 @@ void DbEdit::onTextEdited()
     // A change that did not come through a key (the context menu): the dataset must be
     // editing too, or the change is undone.
     m_modified = true;
-    if (m_dataset && (m_dataset->state() == data::DatasetState::Edit
+    if (m_dataset
+        && (m_dataset->state() == data::DatasetState::Edit
             || m_dataset->state() == data::DatasetState::Insert))
         return;
     const QString typed = text();
@@ -346,8 +347,8 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // Another window taking the focus (a box, another program) is no leaving of the field.
-    const bool leaves = event->reason() != Qt::ActiveWindowFocusReason
-        && event->reason() != Qt::PopupFocusReason;
+    const bool leaves
+        = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     if (leaves && m_modified) {
         if (!runGuarded([this] { updateRecord(); }))
             takeFocusBack();

@@ -277,8 +277,8 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
         bool editing = false;
         if (!act([&] { editing = m_source && m_source->edit(); }) || !editing)
             return false;
-        return QTableView::edit(m_model->index(m_model->currentRow(), index.column()), trigger,
-            event);
+        return QTableView::edit(
+            m_model->index(m_model->currentRow(), index.column()), trigger, event);
     }
     return QTableView::edit(index, trigger, event);
 }
@@ -327,6 +327,27 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     if (active && lastRow < 0 && event->key() == Qt::Key_Down) {
         event->accept();
         appendAtEnd();
+        return;
+    }
+    if (active
+        && (event->key() == Qt::Key_Backtab
+            || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier))
+        && current.row() <= 0 && current.column() <= 0) {
+        event->accept(); // no cell before the first: stay
+        return;
+    }
+    const QString text = event->text();
+    if (active && lastRow < 0 && !text.isEmpty() && text.at(0).isPrint()
+        && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Typing into a grid without rows starts a new row and types into its first cell.
+        event->accept();
+        bool editing = false;
+        if (act([&] { editing = m_source && m_source->edit(); }) && editing
+            && m_model->rowCount() > 0) {
+            const QModelIndex first = m_model->index(m_model->currentRow(), 0);
+            setCurrentIndex(first);
+            edit(first, AnyKeyPressed, event);
+        }
         return;
     }
     QTableView::keyPressEvent(event);

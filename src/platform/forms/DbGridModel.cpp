@@ -32,14 +32,15 @@ void DbGridModel::setDataset(data::Dataset* dataset)
                            emit headerDataChanged(Qt::Vertical, m_current, m_current);
                    })
             << connect(dataset, &Dataset::fieldChanged, this, [this] { rowChanged(currentRow()); })
-            << connect(dataset, &Dataset::calcFieldsChanged, this,
-                   [this] { rowChanged(currentRow()); })
-            << connect(dataset, &Dataset::currentChanged, this, [this] {
-                   m_cachedRow = -1;
-                   const int now = currentRow();
-                   if (now != m_current)
-                       currentMoved(m_current, now);
-               })
+            << connect(
+                   dataset, &Dataset::calcFieldsChanged, this, [this] { rowChanged(currentRow()); })
+            << connect(dataset, &Dataset::currentChanged, this,
+                   [this] {
+                       m_cachedRow = -1;
+                       const int now = currentRow();
+                       if (now != m_current)
+                           currentMoved(m_current, now);
+                   })
             << connect(dataset, &QObject::destroyed, this, [this] {
                    m_connections.clear();
                    reset();
@@ -75,8 +76,8 @@ void DbGridModel::reset()
         for (int i = 0; i < m_dataset->fieldCount(); ++i)
             if (m_dataset->field(i).visible())
                 m_columns.push_back(i);
-        m_rows = m_dataset->recordCount()
-            + (m_dataset->state() == data::DatasetState::Insert ? 1 : 0);
+        m_rows
+            = m_dataset->recordCount() + (m_dataset->state() == data::DatasetState::Insert ? 1 : 0);
         m_current = currentRow();
     }
     endResetModel();

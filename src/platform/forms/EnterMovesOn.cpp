@@ -100,9 +100,8 @@ void enterMovesOn(char key, QWidget* successor)
 {
     if (key != 13 || !successor)
         return;
-    const Qt::KeyboardModifiers modifiers = g_inKeyPress
-        ? g_keyModifiers
-        : QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers modifiers
+        = g_inKeyPress ? g_keyModifiers : QGuiApplication::queryKeyboardModifiers();
     // Only what the form's Tab handling looks at; a keypad Enter's flag is not a modifier.
     DeferredKeys::instance().queue(
         successor, modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));

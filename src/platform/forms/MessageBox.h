@@ -40,7 +40,8 @@ void showMessageBox(const QString& text);
 bool confirm(const QString& question);
 
 // Test seam: records every box in the order shown, instead of showing it. Questions and
-// confirmations take the next primed answer (No, or Cancel, when none is primed). Recorders nest; the newest one records.
+// confirmations take the next primed answer (No, or Cancel, when none is primed). Recorders nest;
+// the newest one records.
 class BoxRecorder {
 public:
     BoxRecorder();

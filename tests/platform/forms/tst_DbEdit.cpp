@@ -278,13 +278,20 @@ void DbEditTest::textStopsAtItsSizeInCodePageBytes_data()
     QTest::addColumn<QString>("kept");
     QTest::addColumn<bool>("paste");
     // i_name holds 10 bytes: a Chinese character takes two.
-    QTest::newRow("ASCII typed") << "abcdefghijkl" << "abcdefghij" << false;
-    QTest::newRow("Chinese typed") << "員工姓名編號" << "員工姓名編" << false;
-    QTest::newRow("mixed, odd byte left over") << "A員工姓名編" << "A員工姓名" << false;
-    QTest::newRow("mixed, fills exactly") << "AB員工姓名" << "AB員工姓名" << false;
-    QTest::newRow("ASCII pasted") << "abcdefghijkl" << "abcdefghij" << true;
-    QTest::newRow("mixed pasted") << "A員工姓名編" << "A員工姓名" << true;
-    QTest::newRow("pasted, first line only") << "ab\ncd" << "ab" << true;
+    QTest::newRow("ASCII typed") << "abcdefghijkl"
+                                 << "abcdefghij" << false;
+    QTest::newRow("Chinese typed") << "員工姓名編號"
+                                   << "員工姓名編" << false;
+    QTest::newRow("mixed, odd byte left over") << "A員工姓名編"
+                                               << "A員工姓名" << false;
+    QTest::newRow("mixed, fills exactly") << "AB員工姓名"
+                                          << "AB員工姓名" << false;
+    QTest::newRow("ASCII pasted") << "abcdefghijkl"
+                                  << "abcdefghij" << true;
+    QTest::newRow("mixed pasted") << "A員工姓名編"
+                                  << "A員工姓名" << true;
+    QTest::newRow("pasted, first line only") << "ab\ncd"
+                                             << "ab" << true;
 }
 
 void DbEditTest::textStopsAtItsSizeInCodePageBytes()
@@ -300,8 +307,8 @@ void DbEditTest::textStopsAtItsSizeInCodePageBytes()
         QTest::keyClick(m_form->Name, Qt::Key_V, Qt::ControlModifier);
     } else {
         for (const QChar c : typed)
-            QTest::sendKeyEvent(QTest::Click, m_form->Name, Qt::Key_unknown, QString(c),
-                Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Click, m_form->Name, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QCOMPARE(m_form->Name->text(), kept);
     QTest::keyClick(m_form->Name, Qt::Key_Tab);
@@ -331,8 +338,8 @@ void DbEditTest::theTextReachesTheFieldOnLeavingAndOnPost()
         QStringLiteral("renamed/2.5"));
     QTest::keyClicks(m_form->Name, QStringLiteral("X"));
     m_form->Items->next();
-    QCOMPARE(scalar("SELECT i_name FROM item WHERE rowid = 1").toString(),
-        QStringLiteral("renamedX"));
+    QCOMPARE(
+        scalar("SELECT i_name FROM item WHERE rowid = 1").toString(), QStringLiteral("renamedX"));
     QCOMPARE(m_form->Name->text(), QStringLiteral("second"));
 }
 

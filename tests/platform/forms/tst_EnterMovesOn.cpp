@@ -188,8 +188,8 @@ void EnterMovesOnTest::modifiersHeldWithEnterDecide_data()
     QTest::newRow("Shift across the group box") << "E1" << int(Qt::ShiftModifier) << "Before";
     QTest::newRow("Ctrl stays") << "E1" << int(Qt::ControlModifier) << "E1";
     QTest::newRow("Alt stays") << "E1" << int(Qt::AltModifier) << "E1";
-    QTest::newRow("Ctrl+Shift stays") << "E2" << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                      << "E2";
+    QTest::newRow("Ctrl+Shift stays")
+        << "E2" << int(Qt::ControlModifier | Qt::ShiftModifier) << "E2";
 }
 
 void EnterMovesOnTest::modifiersHeldWithEnterDecide()
