@@ -2,7 +2,7 @@
 // table, the search, Enter moving along the fields, the grid, the byte limits of the text
 // fields and a table that could not be opened. A real database, checked with SQL.
 
-#include "../platform/data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "employees/TUser_p.h"
 #include "employees/Tqeluser.h"
 #include "payroll/TQel_p.h"

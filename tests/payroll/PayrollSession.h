@@ -3,7 +3,7 @@
 // The program's forms over a test database of their own, with the payroll form shown and
 // active, for tests that drive the payroll form as the clerk does.
 
-#include "../platform/data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "payroll/TQel_p.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/LayoutLoader.h"

@@ -3,7 +3,7 @@
 // The program as started, beside a database of the program's own schema, and a way to run the
 // print command and catch the payslip it previews as a PDF of our own.
 
-#include "../platform/data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "../platform/report/PdfText.h"
 #include "payroll/TQel_p.h"
 #include "payslip/Repost1_p.h"
@@ -25,9 +25,10 @@ namespace printfixture {
 
 inline void addEmployee(fixture::Database& db, const QString& number, const QString& name)
 {
-    db.exec(QStringLiteral("INSERT INTO t_user (u_name, u_number, u_title, u_lv, u_class, u_indate, "
-                           "u_add1, u_add2, u_add3) VALUES (?, ?, '技術員', '三等', '二級', "
-                           "'2001-02-03 00:00:00', 1.5, 2, 12.25)"),
+    db.exec(
+        QStringLiteral("INSERT INTO t_user (u_name, u_number, u_title, u_lv, u_class, u_indate, "
+                       "u_add1, u_add2, u_add3) VALUES (?, ?, '技術員', '三等', '二級', "
+                       "'2001-02-03 00:00:00', 1.5, 2, 12.25)"),
         { name, number });
 }
 
@@ -35,7 +36,8 @@ inline void addEmployee(fixture::Database& db, const QString& number, const QStr
 inline void addSalary(fixture::Database& db, const QString& sn, const QString& number,
     const QVariant& base, const QString& note = QStringLiteral("備註"))
 {
-    QStringList columns { "m_sn", "m_number", "m_date", "m_note", "m_day", "m_offday", "m_freeday" };
+    QStringList columns { "m_sn", "m_number", "m_date", "m_note", "m_day", "m_offday",
+        "m_freeday" };
     QVariantList values { sn, number, QStringLiteral("2003-03-28 00:00:00"), note, 160, 8, 4 };
     for (int i = 1; i <= 9; ++i) {
         columns << QStringLiteral("m_i%1").arg(i) << QStringLiteral("m_u%1").arg(i);
@@ -50,27 +52,16 @@ inline void addSalary(fixture::Database& db, const QString& sn, const QString& n
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    db.exec(QStringLiteral("INSERT INTO m_money (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")),
+    db.exec(QStringLiteral("INSERT INTO m_money (%1) VALUES (%2)")
+                .arg(columns.join(", "), marks.join(", ")),
         values);
 }
 
-// The salary-number edit of the payroll form. Until the payroll form's layout holds DBEdit52 a
-// plain edit of that name stands in, showing the current salary row's m_sn.
+// The salary-number edit of the payroll form: it shows m_sn of the current salary row, or what
+// the clerk typed.
 inline QLineEdit* salaryNumberEdit()
 {
-    auto* edit = TQel->findChild<QLineEdit*>(QStringLiteral("DBEdit52"));
-    if (!edit) {
-        edit = new QLineEdit(TQel);
-        edit->setObjectName(QStringLiteral("DBEdit52"));
-    }
-    return edit;
-}
-
-inline void showSalaryNumber()
-{
-    QLineEdit* edit = salaryNumberEdit();
-    if (edit->metaObject()->className() == QByteArrayLiteral("QLineEdit"))
-        edit->setText(TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
+    return TQel->DBEdit52;
 }
 
 // Runs the print command; while its preview is open, `whilePreviewing` runs, then the preview

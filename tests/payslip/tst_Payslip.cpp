@@ -5,6 +5,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/report/Band.h"
 #include "platform/report/PreviewWindow.h"
+#include "shell/TMain_p.h"
 
 using namespace platform::forms;
 using namespace platform::report;
@@ -47,7 +48,8 @@ QList<Expected> expectedTexts()
 // follow each other on one line from the anchor.
 QString checkPlaced(const Expected& expected, const QList<pdftext::Word>& words)
 {
-    const QStringList parts = pdftext::folded(expected.text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts
+        = pdftext::folded(expected.text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i + parts.size() <= words.size(); ++i) {
         bool same = true;
         for (int k = 0; k < parts.size() && same; ++k)
@@ -68,8 +70,10 @@ QString checkPlaced(const Expected& expected, const QList<pdftext::Word>& words)
             && qAbs(first.top() - expected.top) < 1.2)
             return QString();
     }
-    return QStringLiteral("%1 \"%2\" not at %3, %4 mm").arg(expected.name, expected.text)
-        .arg(expected.anchor).arg(expected.top);
+    return QStringLiteral("%1 \"%2\" not at %3, %4 mm")
+        .arg(expected.name, expected.text)
+        .arg(expected.anchor)
+        .arg(expected.top);
 }
 
 QStringList wordTexts(const QList<pdftext::Word>& words)
@@ -127,10 +131,15 @@ private slots:
     void aMissingDatabaseGivesOneErrorBoxPerPrint();
     void aPrintWhileAPreviewIsOpenClosesItFirst();
     void theQueryStaysOpenOnThePrintedRow();
+    // Last: once the application has been told to end, no event loop runs again.
+    void endingTheProgramEndsTheWait();
 
 private:
     void start();
-    QString pdf(const QString& name) const { return m_database->folder() + QLatin1Char('/') + name; }
+    QString pdf(const QString& name) const
+    {
+        return m_database->folder() + QLatin1Char('/') + name;
+    }
 
     std::unique_ptr<fixture::Database> m_database;
     std::unique_ptr<Application> m_application;
@@ -144,11 +153,11 @@ void PayslipTest::init()
     addEmployee(*m_database, QStringLiteral("A002"), QStringLiteral("李大華"));
 }
 
-#define START()                                                                        \
-    do {                                                                                      \
-        start();                                                                              \
-        if (QTest::currentTestFailed())                                                       \
-            return;                                                                           \
+#define START()                                                                                    \
+    do {                                                                                           \
+        start();                                                                                   \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
     } while (false)
 
 void PayslipTest::start()
@@ -184,7 +193,8 @@ void PayslipTest::theLayoutIsAsStored()
     QCOMPARE(report->font().pixelSize(), 13);
 
     const Band* band = Repost1->QRBand3;
-    QCOMPARE(QRect(band->left(), band->top(), band->width(), band->height()), QRect(38, 38, 718, 485));
+    QCOMPARE(
+        QRect(band->left(), band->top(), band->width(), band->height()), QRect(38, 38, 718, 485));
     QCOMPARE(band->size().width(), 718 * 254.0 / 96);
     int labels = 0, texts = 0, shapes = 0;
     for (Printable* printable : band->printables()) {
@@ -196,12 +206,15 @@ void PayslipTest::theLayoutIsAsStored()
     QCOMPARE(texts, 52);
     QCOMPARE(shapes, 51);
 
-    auto label = [&](const char* name) { return band->findChild<ReportLabel*>(QLatin1String(name)); };
+    auto label
+        = [&](const char* name) { return band->findChild<ReportLabel*>(QLatin1String(name)); };
     QCOMPARE(label("QRLabel45")->caption(), QString(QChar(0xFF0D)));
     QCOMPARE(label("QRLabel46")->caption(), QStringLiteral(" ") + QChar(0xFF1D));
     QCOMPARE(label("QRLabel35")->caption(), QStringLiteral("其        它"));
     QCOMPARE(label("QRLabel23")->caption(), QStringLiteral("借    支"));
-    QVERIFY(label("QRLabel4")->caption().contains(QStringLiteral("請於") + QChar(0xFF13) + QStringLiteral("日內")));
+    QVERIFY(label("QRLabel4")
+                ->caption()
+                .contains(QStringLiteral("請於") + QChar(0xFF13) + QStringLiteral("日內")));
     QCOMPARE(label("QRLabel2")->font().family(), QStringLiteral("標楷體"));
     QCOMPARE(label("QRLabel2")->font().pixelSize(), 24);
     QVERIFY(!label("QRLabel9")->hasOwnFont());
@@ -212,7 +225,8 @@ void PayslipTest::theLayoutIsAsStored()
     QCOMPARE(netPay->alignment(), TextPrintable::taCenter);
     auto* frame = band->findChild<Shape*>(QStringLiteral("QRShape1"));
     QCOMPARE(frame->penWidth(), 2);
-    QCOMPARE(QRect(frame->left(), frame->top(), frame->width(), frame->height()), QRect(4, 44, 709, 293));
+    QCOMPARE(QRect(frame->left(), frame->top(), frame->width(), frame->height()),
+        QRect(4, 44, 709, 293));
     QCOMPARE(band->findChild<Shape*>(QStringLiteral("QRShape4"))->kind(), Shape::qrsTopAndBottom);
 
     // The query stays closed until the first print.
@@ -226,10 +240,12 @@ void PayslipTest::theStoredSqlIsNeverRun()
     addSalary(*m_database, QStringLiteral("S2"), QStringLiteral("A001"), 200);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S2")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(),
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(print());
-    QCOMPARE(Repost1->ADOQuery1->sql(), QStringList({ "SELECT * FROM t_user INNER JOIN m_money ON "
-                                                      "t_user.u_number = m_money.m_number  WHERE m_money.m_sn=:usersn" }));
+    QCOMPARE(Repost1->ADOQuery1->sql(),
+        QStringList({ "SELECT * FROM t_user INNER JOIN m_money ON "
+                      "t_user.u_number = m_money.m_number  WHERE m_money.m_sn=:usersn" }));
     QCOMPARE(Repost1->ADOQuery1->sql().first().size(), 105);
     QCOMPARE(dataText("QRDBText16"), QStringLiteral("201.5"));
 }
@@ -242,7 +258,8 @@ void PayslipTest::everyTextStandsAtItsPlace()
         QStringLiteral("這是一段很多的備註文字會超出右邊"));
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(),
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(printToPdf(pdf("payslip.pdf")));
 
     const QList<QSizeF> pages = pdftext::pageSizes(pdf("payslip.pdf"));
@@ -291,7 +308,8 @@ void PayslipTest::noRowPrintsEveryLabelLineAndFrameAndNoData()
         if (expected.name.startsWith(QLatin1String("QRDBText")))
             QVERIFY2(expected.text.isEmpty(), qPrintable(expected.name));
         else
-            labelWords << pdftext::folded(expected.text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            labelWords
+                << pdftext::folded(expected.text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
     labelWords.sort();
     QCOMPARE(wordTexts(pdftext::words(pdf("empty.pdf"))), labelWords);
@@ -313,7 +331,8 @@ void PayslipTest::emptyAmountsPrintZeroTotals()
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), QVariant());
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(),
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(print());
     for (const char* total : { "QRDBText33", "QRDBText34", "QRDBText51", "QRDBText52", "QRDBText2",
              "QRDBText3", "QRDBText4" })
@@ -326,18 +345,22 @@ void PayslipTest::totalsEqualThePayrollForms()
 {
     // Sums that a double would round differently item by item.
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 0.1);
-    m_database->exec(QStringLiteral("UPDATE m_money SET m_u1 = 1e16, m_u2 = 1, m_u3 = 1, m_du1 = 0.3"));
+    m_database->exec(
+        QStringLiteral("UPDATE m_money SET m_u1 = 1e16, m_u2 = 1, m_u3 = 1, m_du1 = 0.3"));
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(),
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(print());
     const struct {
         const char* printable;
         const char* field;
     } totals[] = { { "QRDBText33", "m_i10" }, { "QRDBText34", "m_u10" }, { "QRDBText51", "m_di8" },
-        { "QRDBText52", "m_du8" }, { "QRDBText2", "m_in" }, { "QRDBText3", "m_um" }, { "QRDBText4", "m_km" } };
+        { "QRDBText52", "m_du8" }, { "QRDBText2", "m_in" }, { "QRDBText3", "m_um" },
+        { "QRDBText4", "m_km" } };
     for (const auto& total : totals) {
-        const QString onForm = TQel->ADOTable1->fieldByName(QLatin1String(total.field)).displayText();
+        const QString onForm
+            = TQel->ADOTable1->fieldByName(QLatin1String(total.field)).displayText();
         QVERIFY(!onForm.isEmpty());
         QCOMPARE(dataText(total.printable), onForm);
     }
@@ -348,13 +371,15 @@ void PayslipTest::anUnsavedChangePrintsAsLastSaved()
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(),
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     TQel->ADOTable1->edit();
     TQel->ADOTable1->fieldByName(QStringLiteral("m_u1")).setValue(5555.0);
     QVERIFY(print());
     QCOMPARE(dataText("QRDBText16"), QStringLiteral("1001.5"));
     // The payroll form's record is as it was.
-    QCOMPARE(TQel->ADOTable1->fieldByName(QStringLiteral("m_u1")).displayText(), QStringLiteral("5555"));
+    QCOMPARE(
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_u1")).displayText(), QStringLiteral("5555"));
 
     TQel->ADOTable1->post(); // 存檔
     QVERIFY(print());
@@ -392,7 +417,8 @@ void PayslipTest::aMissingDatabaseGivesOneErrorBoxPerPrint()
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(),
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     QVERIFY(QFile::remove(m_database->folder() + QStringLiteral("/borvoqel.mdb")));
     BoxRecorder boxes;
     QVERIFY(!print());
@@ -402,7 +428,8 @@ void PayslipTest::aMissingDatabaseGivesOneErrorBoxPerPrint()
     QVERIFY(!print());
     QCOMPARE(boxes.boxes().size(), 2);
     // The payroll form is as it was.
-    QCOMPARE(TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText(), QStringLiteral("S1"));
+    QCOMPARE(
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText(), QStringLiteral("S1"));
 }
 
 void PayslipTest::aPrintWhileAPreviewIsOpenClosesItFirst()
@@ -433,12 +460,32 @@ void PayslipTest::theQueryStaysOpenOnThePrintedRow()
     addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
-    showSalaryNumber();
+    QCOMPARE(salaryNumberEdit()->text(),
+        TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
     const int row = TQel->ADOTable1->recNo();
     QVERIFY(print());
     QVERIFY(Repost1->ADOQuery1->isActive());
-    QCOMPARE(Repost1->ADOQuery1->fieldByName(QStringLiteral("m_sn")).displayText(), QStringLiteral("S1"));
+    QCOMPARE(Repost1->ADOQuery1->fieldByName(QStringLiteral("m_sn")).displayText(),
+        QStringLiteral("S1"));
     QCOMPARE(TQel->ADOTable1->recNo(), row);
+}
+
+void PayslipTest::endingTheProgramEndsTheWait()
+{
+    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    START();
+    salaryNumberEdit()->setText(QStringLiteral("S1"));
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        previewed = Repost1->QuickRep1->previewWindow() != nullptr;
+        // 回主頁, then 離開 on the main menu: the main form closes and the program ends.
+        TQel->Hide();
+        tMain->Show();
+        tMain->Close();
+    });
+    QVERIFY(runGuarded([] { TQel->Button15Click(nullptr); }));
+    QVERIFY(previewed);
+    QVERIFY(!Repost1->QuickRep1->previewWindow());
 }
 
 QTEST_MAIN(PayslipTest)

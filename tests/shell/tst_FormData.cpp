@@ -1,7 +1,6 @@
 // The forms' tables and queries at start-up and at the end of the program, over a real
 // database file, a missing one and one without the program's tables.
 
-#include "../platform/data/DataFixture.h"
 #include "common/NotFound.h"
 #include "employees/TUser_p.h"
 #include "employees/Tqeluser.h"
@@ -12,6 +11,7 @@
 #include "platform/forms/MessageBox.h"
 #include "shell/Startup.h"
 #include "shell/TMain_p.h"
+#include "support/DataFixture.h"
 
 #include <QScopeGuard>
 #include <QtTest>

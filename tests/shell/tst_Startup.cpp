@@ -1,4 +1,3 @@
-#include "../platform/data/DataFixture.h"
 #include "employees/TUser_p.h"
 #include "employees/Tqeluser.h"
 #include "payroll/TQel_p.h"
@@ -9,6 +8,7 @@
 #include "shell/Startup.h"
 #include "shell/TDate_p.h"
 #include "shell/TMain_p.h"
+#include "support/DataFixture.h"
 
 #include <QtTest>
 

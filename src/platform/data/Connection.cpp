@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "DateTime.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -80,6 +81,11 @@ void Connection::open(const QString& connectionString)
     m_db = db;
 }
 
+int64_t Connection::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
 void Connection::close()
 {
     if (m_db) {
@@ -149,6 +155,101 @@ void Statement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+}
+
+Statement Statement::selectRows(
+    const Connection& connection, const QString& table, const QStringList& columns, bool whereRowid)
+{
+    QByteArray sql = "SELECT rowid";
+    for (const QString& c : columns)
+        sql += ", " + quoteIdentifier(c);
+    sql += " FROM " + quoteIdentifier(table);
+    if (whereRowid)
+        sql += " WHERE rowid = ?1";
+    return Statement(connection, sql);
+}
+
+void Statement::bind(int index, const QVariant& v)
+{
+    if (!m_stmt)
+        return;
+    auto text = [&](const QByteArray& t) {
+        sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    };
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(m_stmt, index);
+        return;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+        break;
+    case QMetaType::ULongLong:
+        if (v.toULongLong() <= qulonglong(INT64_MAX))
+            sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+        else
+            sqlite3_bind_double(m_stmt, index, v.toDouble());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(m_stmt, index, v.toDouble());
+        break;
+    case QMetaType::QDateTime:
+        text(datetime::formatIso(datetime::fromDateTime(v.toDateTime())));
+        break;
+    case QMetaType::QDate:
+        text(datetime::formatIso(datetime::fromDateTime(datetime::wallClock(v.toDate()))));
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        text(v.toString().toUtf8());
+        break;
+    }
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                sqlite3_column_bytes(m_stmt, column)));
+    default:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
+            sqlite3_column_bytes(m_stmt, column)));
+    }
+}
+
+int Statement::parameterCount() const
+{
+    return m_stmt ? sqlite3_bind_parameter_count(m_stmt) : 0;
+}
+
+std::vector<ColumnInfo> Statement::columns() const
+{
+    std::vector<ColumnInfo> result;
+    const int n = m_stmt ? sqlite3_column_count(m_stmt) : 0;
+    for (int c = 0; c < n; ++c) {
+        const char* decl = sqlite3_column_decltype(m_stmt, c);
+        result.push_back({ QString::fromUtf8(sqlite3_column_name(m_stmt, c)),
+            decl ? QString::fromUtf8(decl) : QString() });
+    }
+    return result;
 }
 
 int Statement::changes() const

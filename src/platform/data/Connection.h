@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,6 +40,8 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3* handle() const { return m_db; }
+    // The rowid of the row the last successful INSERT added.
+    int64_t lastInsertRowid() const;
 
 private:
     sqlite3* m_db = nullptr;
@@ -44,13 +50,23 @@ private:
 // A table or column name as an SQL identifier, quoted so that no name can change the statement.
 QByteArray quoteIdentifier(const QString& name);
 
-// A prepared statement; finalised when it goes out of scope.
+// A result column: its name and the type its table declares (empty for an expression).
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+};
+
+// A prepared statement; finalised when it goes out of scope. The one place that binds values
+// and lists result columns.
 class Statement {
 public:
     Statement() = default;
     // Throws platform::Error with the database's message when the text does not prepare.
     Statement(const Connection& connection, const QString& sql);
     Statement(const Connection& connection, const QByteArray& utf8Sql);
+    // "SELECT rowid, <columns> FROM <table>", and with `whereRowid` "… WHERE rowid = ?1".
+    static Statement selectRows(const Connection& connection, const QString& table,
+        const QStringList& columns, bool whereRowid = false);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
@@ -58,6 +74,16 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* handle() const { return m_stmt; }
+
+    // Binds a value to parameter `index` (1-based): null as NULL; whole numbers and booleans
+    // as integers; doubles as reals; a date as ISO-8601 text of its wall clock
+    // ("YYYY-MM-DD HH:MM:SS", milliseconds only when there are any); a byte array as a blob;
+    // anything else as its text.
+    void bind(int index, const QVariant& value);
+    int parameterCount() const;
+    std::vector<ColumnInfo> columns() const;
+    // A column of the current row: null, qlonglong, double, QString or (a blob) QByteArray.
+    QVariant value(int column) const;
     // Steps once: true when a row is ready, false when done; throws on an error.
     bool step();
     void reset();

@@ -1,13 +1,13 @@
 #include "Dataset.h"
 
+#include "ColumnKinds.h"
 #include "DataSource.h"
-#include "DateTime.h"
 #include "RowReader.h"
 #include "TextForm.h"
 #include "platform/Error.h"
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <exception>
 
 namespace platform::data {
@@ -18,85 +18,6 @@ const char* const ClosedMessage = "Cannot perform this operation on a closed dat
 const char* const EmptyMessage = "Cannot perform this operation on an empty dataset";
 const char* const NotEditingMessage = "Dataset not in edit or insert mode";
 const char* const ReadOnlyMessage = "Cannot modify a read-only dataset";
-
-QString kindName(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::WideText:
-        return QStringLiteral("WideString");
-    case FieldKind::Integer:
-        return QStringLiteral("Integer");
-    case FieldKind::AutoInc:
-        return QStringLiteral("AutoInc");
-    case FieldKind::Float:
-        return QStringLiteral("Float");
-    case FieldKind::DateTime:
-        return QStringLiteral("DateTime");
-    }
-    return QString();
-}
-
-// The kind a declared column type stands for; `known` is false for an expression (no declared
-// type), which any field may take. `name` is what a type mismatch calls it.
-struct DeclaredKind {
-    bool known = false;
-    bool fits = false; // a kind this layer can hold at all
-    FieldKind kind = FieldKind::WideText;
-    QString name;
-    int size = 0;
-};
-
-DeclaredKind declaredKind(const QString& declared)
-{
-    DeclaredKind result;
-    QString t = declared.trimmed().toUpper();
-    if (t.isEmpty())
-        return result;
-    result.known = true;
-    const int paren = t.indexOf(QLatin1Char('('));
-    if (paren >= 0) {
-        const int close = t.indexOf(QLatin1Char(')'), paren);
-        result.size
-            = t.mid(paren + 1, close - paren - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
-        t = t.left(paren).trimmed();
-    }
-    auto has = [&](const char* s) { return t.contains(QLatin1String(s)); };
-    result.fits = true;
-    if (has("DATE") || has("TIME"))
-        result.kind = FieldKind::DateTime;
-    else if (has("INT"))
-        result.kind = FieldKind::Integer;
-    else if (has("CHAR") || has("TEXT") || has("CLOB"))
-        result.kind = FieldKind::WideText;
-    else if (has("REAL") || has("FLOA") || has("DOUB") || has("NUMERIC") || has("DECIMAL"))
-        result.kind = FieldKind::Float;
-    else
-        result.fits = false;
-    result.name = result.fits ? kindName(result.kind) : t;
-    return result;
-}
-
-bool kindsFit(FieldKind field, FieldKind column)
-{
-    auto norm = [](FieldKind k) { return k == FieldKind::AutoInc ? FieldKind::Integer : k; };
-    return norm(field) == norm(column);
-}
-
-Snapshot::Type storageType(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::WideText:
-        return Snapshot::Type::Text;
-    case FieldKind::Integer:
-    case FieldKind::AutoInc:
-        return Snapshot::Type::Int;
-    case FieldKind::Float:
-        return Snapshot::Type::Real;
-    case FieldKind::DateTime:
-        return Snapshot::Type::DateTime;
-    }
-    return Snapshot::Type::Text;
-}
 
 // Cuts a text to `size` characters (code points, a surrogate pair being one).
 QString cutToCharacters(const QString& s, int size)
@@ -123,11 +44,11 @@ Dataset::Dataset(QObject* parent)
 
 Dataset::~Dataset()
 {
-    if (m_master)
-        m_master->removeDetail(this);
+    if (Dataset* master = m_link.master())
+        master->removeDetail(this);
     for (const QPointer<Dataset>& d : m_details)
         if (d)
-            d->m_master = nullptr;
+            d->m_link.setMaster(nullptr);
 }
 
 void Dataset::fail(const QString& message) const
@@ -171,31 +92,13 @@ Field& Dataset::fieldByName(const QString& name) const
 void Dataset::buildFields(const std::vector<ColumnInfo>& columns)
 {
     if (m_fieldDefs.empty()) {
-        // No persistent fields: the columns the database gives, with their declared kinds.
         m_fields.clear();
-        for (const ColumnInfo& c : columns) {
-            const DeclaredKind k = declaredKind(c.declaredType);
-            FieldDef def;
-            def.name = c.name;
-            def.kind = k.fits ? k.kind : FieldKind::WideText;
-            if (def.kind == FieldKind::WideText)
-                def.size = k.size > 0 ? k.size : 255;
+        for (const FieldDef& def : fieldsForColumns(columns))
             m_fields.push_back(std::make_unique<Field>(*this, def, int(m_fields.size())));
-        }
     } else {
-        for (const auto& f : m_fields) {
-            if (f->isCalculated())
-                continue;
-            auto it = std::find_if(columns.begin(), columns.end(), [&](const ColumnInfo& c) {
-                return c.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
-            });
-            if (it == columns.end())
-                fail(QStringLiteral("Field '%1' not found").arg(f->displayName()));
-            const DeclaredKind k = declaredKind(it->declaredType);
-            if (k.known && (!k.fits || !kindsFit(f->kind(), k.kind)))
-                fail(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
-                         .arg(f->displayName(), kindName(f->kind()), k.name));
-        }
+        const QString problem = checkFields(m_fieldDefs, columns);
+        if (!problem.isEmpty())
+            fail(problem);
     }
     int column = 0;
     for (const auto& f : m_fields)
@@ -279,17 +182,17 @@ void Dataset::loadSnapshot(Statement& statement)
     const RowReader reader(statement, columnNames(), rowid ? 1 : 0);
     int64_t sequence = 0;
     while (statement.step())
-        reader.store(m_snapshot, m_snapshot.appendRow(rowid ? reader.rowid() : ++sequence));
+        reader.append(m_snapshot, rowid ? reader.rowid() : ++sequence);
     m_snapshot.squeeze();
 }
 
 void Dataset::buildOrder()
 {
     std::vector<int> columns;
-    for (const QString& name : m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        Field* f = findField(name.trimmed());
+    for (const QString& name : std::as_const(m_indexNames)) {
+        Field* f = findField(name);
         if (!f || f->isCalculated())
-            fail(QStringLiteral("Field '%1' not found").arg(name.trimmed()));
+            fail(QStringLiteral("Field '%1' not found").arg(name));
         columns.push_back(f->m_column);
     }
     m_order.build(std::move(columns));
@@ -305,6 +208,14 @@ size_t Dataset::memoryBytes() const
 QVariant Dataset::cellValue(const Field& field, uint32_t row) const
 {
     QVariant v = m_snapshot.value(row, field.m_column);
+    if (v.isNull()) {
+        // A value the column's type cannot hold shows as stored: 8.5 in a count, a text.
+        if (const QVariant* stored = m_snapshot.storedValue(row, field.m_column))
+            return stored->metaType().id() == QMetaType::QByteArray
+                ? QVariant(QString::fromUtf8(stored->toByteArray()))
+                : *stored;
+        return v;
+    }
     if ((field.kind() == FieldKind::Integer || field.kind() == FieldKind::AutoInc) && !v.isNull()) {
         const qlonglong x = v.toLongLong();
         if (x >= INT_MIN && x <= INT_MAX)
@@ -345,12 +256,8 @@ std::vector<QVariant> Dataset::rowValues(int position) const
     return values;
 }
 
-void Dataset::runCalcFields()
+void Dataset::calculate()
 {
-    if (!onCalcFields || m_inCalc)
-        return;
-    if (m_state != DatasetState::Insert && m_pos < 0)
-        return;
     for (const auto& f : m_fields)
         if (f->isCalculated())
             m_buffer[size_t(f->index())] = QVariant();
@@ -359,10 +266,23 @@ void Dataset::runCalcFields()
         onCalcFields(*this);
     } catch (...) {
         m_inCalc = false;
-        emit calcFieldsChanged();
         throw;
     }
     m_inCalc = false;
+}
+
+void Dataset::runCalcFields()
+{
+    if (!onCalcFields || m_inCalc)
+        return;
+    if (m_state != DatasetState::Insert && m_pos < 0)
+        return;
+    try {
+        calculate();
+    } catch (...) {
+        emit calcFieldsChanged();
+        throw;
+    }
     emit calcFieldsChanged();
 }
 
@@ -435,18 +355,12 @@ std::vector<QVariant> Dataset::recordValuesAt(int position)
     loadBuffer();
     m_pos = savedPos;
     if (onCalcFields && !m_inCalc) {
-        for (const auto& f : m_fields)
-            if (f->isCalculated())
-                m_buffer[size_t(f->index())] = QVariant();
-        m_inCalc = true;
         try {
-            onCalcFields(*this);
+            calculate();
         } catch (...) {
-            m_inCalc = false;
             m_buffer.swap(saved);
             throw;
         }
-        m_inCalc = false;
     }
     m_buffer.swap(saved);
     return saved;
@@ -481,17 +395,9 @@ void Dataset::setFieldValue(Field& field, const QVariant& value, bool internal)
     m_modified = true;
     emit fieldChanged(&field);
     runCalcFields();
-    for (const QPointer<Dataset>& d : std::vector<QPointer<Dataset>>(m_details)) {
-        if (!d)
-            continue;
-        const QStringList names = d->m_masterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (const QString& n : names) {
-            if (n.trimmed().compare(field.fieldName(), Qt::CaseInsensitive) == 0) {
-                d->masterChanged();
-                break;
-            }
-        }
-    }
+    for (const QPointer<Dataset>& d : std::vector<QPointer<Dataset>>(m_details))
+        if (d && d->m_link.pairsWith(field.fieldName()))
+            d->masterChanged();
 }
 
 // --- moves ---------------------------------------------------------------------------------
@@ -614,14 +520,12 @@ void Dataset::startInsert(bool append)
     reportCurrentMoved();
     try {
         // The master link fills the detail key before the new-record handler sees the row.
-        Dataset* master = m_master;
+        Dataset* master = m_link.master();
         if (master && master->isActive()) {
-            const QStringList names
-                = m_masterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            const QStringList index = m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            for (int i = 0; i < names.size() && i < index.size(); ++i) {
-                const QVariant v = master->fieldByName(names[i].trimmed()).value();
-                Field& detail = fieldByName(index[i].trimmed());
+            const QStringList& names = m_link.fieldNames();
+            for (int i = 0; i < names.size() && i < m_indexNames.size(); ++i) {
+                const QVariant v = master->fieldByName(names[i]).value();
+                Field& detail = fieldByName(m_indexNames[i]);
                 setFieldValue(detail,
                     detail.kind() == FieldKind::WideText && !v.isNull() ? QVariant(v.toString())
                                                                         : v,
@@ -792,29 +696,23 @@ void Dataset::settle()
 
 bool Dataset::locate(const QString& fieldName, const QString& prefix)
 {
-    checkActive();
-    settle();
-    Field& f = fieldByName(fieldName);
-    if (f.isCalculated() || recordCount() == 0)
-        return false;
-    const std::optional<uint32_t> row
-        = m_order.findPrefix(f.m_column, prefix, RowOrder::Scope::View);
-    const int at = row ? m_order.viewPositionOf(*row) : -1;
-    if (at < 0)
-        return false;
-    moveToViewPosition(at);
-    return true;
+    return locateIn(fieldName, prefix, RowOrder::Scope::View);
 }
 
 bool Dataset::locateInSnapshot(const QString& fieldName, const QString& prefix)
+{
+    return locateIn(fieldName, prefix, RowOrder::Scope::Snapshot);
+}
+
+bool Dataset::locateIn(const QString& fieldName, const QString& prefix, RowOrder::Scope scope)
 {
     checkActive();
     settle();
     Field& f = fieldByName(fieldName);
     if (f.isCalculated())
         return false;
-    const std::optional<uint32_t> row
-        = m_order.findPrefix(f.m_column, prefix, RowOrder::Scope::Snapshot);
+    const std::optional<uint32_t> row = m_order.findPrefix(f.m_column, prefix, scope);
+    // A match outside the view (another master's row) is not moved to.
     const int at = row ? m_order.viewPositionOf(*row) : -1;
     if (at < 0)
         return false;
@@ -826,30 +724,23 @@ bool Dataset::locateInSnapshot(const QString& fieldName, const QString& prefix)
 
 void Dataset::setMasterLink(DataSource* source, const QString& masterFields)
 {
-    m_masterFieldNames = masterFields;
-    if (m_masterSource != source) {
-        if (m_masterSourceConnection)
-            disconnect(m_masterSourceConnection);
-        m_masterSource = source;
-        if (source)
-            m_masterSourceConnection
-                = connect(source, &DataSource::dataSetChanged, this, [this] { relinkMaster(); });
-    }
+    m_link.set(source, masterFields, [this] { relinkMaster(); });
     relinkMaster();
 }
 
-Dataset* Dataset::masterDataset() const
+void Dataset::setIndexFieldNames(const QString& names)
 {
-    return m_masterSource ? m_masterSource->dataSet() : nullptr;
+    m_indexFieldNames = names;
+    m_indexNames = splitFieldNames(names);
 }
 
 void Dataset::relinkMaster()
 {
-    Dataset* master = masterDataset();
-    if (m_master != master) {
-        if (m_master)
-            m_master->removeDetail(this);
-        m_master = master;
+    Dataset* master = m_link.sourceDataset();
+    if (m_link.master() != master) {
+        if (Dataset* old = m_link.master())
+            old->removeDetail(this);
+        m_link.setMaster(master);
         if (master)
             master->addDetail(this);
     }
@@ -885,8 +776,8 @@ void Dataset::settleDetails()
 
 std::optional<std::vector<RowOrder::Key>> Dataset::masterKey() const
 {
-    Dataset* master = m_master;
-    const QStringList names = m_masterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    Dataset* master = m_link.master();
+    const QStringList& names = m_link.fieldNames();
     if (!master || !master->isActive() || names.isEmpty())
         return std::nullopt;
     const std::vector<int>& columns = m_order.indexColumns();
@@ -895,7 +786,7 @@ std::optional<std::vector<RowOrder::Key>> Dataset::masterKey() const
     const bool hasRecord = master->state() == DatasetState::Insert || master->recNo() >= 0;
     std::vector<RowOrder::Key> key;
     for (int i = 0; i < names.size(); ++i) {
-        const QVariant v = hasRecord ? master->fieldByName(names[i].trimmed()).value() : QVariant();
+        const QVariant v = hasRecord ? master->fieldByName(names[i]).value() : QVariant();
         key.push_back(m_order.keyFor(columns[size_t(i)], v));
     }
     return key;
@@ -905,7 +796,7 @@ void Dataset::masterChanged()
 {
     if (!isActive())
         return;
-    Dataset* master = m_master;
+    Dataset* master = m_link.master();
     // A master that closes leaves the detail as it is: closing never posts anything.
     if (!master || !master->isActive())
         return;

@@ -4,6 +4,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/FieldDef.h"
+#include "platform/data/MasterLink.h"
 #include "platform/data/RowOrder.h"
 #include "platform/data/RowWriter.h"
 #include "platform/data/Snapshot.h"
@@ -149,10 +150,7 @@ signals:
     void calcFieldsChanged();
 
 protected:
-    struct ColumnInfo {
-        QString name;
-        QString declaredType;
-    };
+    using ColumnInfo = platform::data::ColumnInfo;
     // The columns the source gives, for the check at open.
     virtual std::vector<ColumnInfo> describe(Connection& connection) = 0;
     // The statement whose rows become the snapshot; `columns` are the names of the fields'
@@ -162,11 +160,11 @@ protected:
     // Table that writes go to; empty for a read-only dataset.
     virtual QString updateTableName() const { return QString(); }
 
-    void setIndexFieldNames(const QString& names) { m_indexFieldNames = names; }
+    void setIndexFieldNames(const QString& names);
     QString indexFieldNames() const { return m_indexFieldNames; }
     void setMasterLink(DataSource* source, const QString& masterFields);
-    DataSource* masterSource() const { return m_masterSource; }
-    QString masterFields() const { return m_masterFieldNames; }
+    DataSource* masterSource() const { return m_link.source(); }
+    QString masterFields() const { return m_link.fields(); }
 
     [[noreturn]] void fail(const QString& message) const;
     void checkActive() const;
@@ -183,6 +181,9 @@ private:
     uint32_t currentRow() const { return m_order.viewRow(m_pos); }
     QVariant cellValue(const Field& field, uint32_t row) const;
     void loadBuffer();
+    // Runs the calculate-fields handler on the buffer as it stands, calculated fields emptied
+    // first: for the current record and for rows read without moving.
+    void calculate();
     void runCalcFields();
     void afterScroll(); // buffer, calculated fields, signals, details
     void setState(DatasetState state);
@@ -197,6 +198,7 @@ private:
     int writeUpdate();
     int writeInsert();
     void moveToViewPosition(int position);
+    bool locateIn(const QString& fieldName, const QString& prefix, RowOrder::Scope scope);
 
     void setFieldValue(Field& field, const QVariant& value, bool internal);
     QVariant normalized(const Field& field, const QVariant& value) const;
@@ -210,7 +212,6 @@ private:
     // The restriction the master's current record puts on the rows in view; none without an
     // active master.
     std::optional<std::vector<RowOrder::Key>> masterKey() const;
-    Dataset* masterDataset() const;
     void relinkMaster();
 
     QString m_connectionString;
@@ -236,11 +237,9 @@ private:
     int m_nextHookId = 1;
 
     QString m_indexFieldNames;
-    QPointer<DataSource> m_masterSource;
-    QString m_masterFieldNames;
-    QPointer<Dataset> m_master;
+    QStringList m_indexNames; // parsed
+    MasterLink m_link; // the detail side
     std::vector<QPointer<Dataset>> m_details;
-    QMetaObject::Connection m_masterSourceConnection;
 };
 
 } // namespace platform::data

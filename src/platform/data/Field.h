@@ -42,6 +42,9 @@ public:
     // its date() and time() are the value; never convert it to local time. setValue() takes a
     // QDate (midnight), a QDateTime (its date() and time() as they stand, whatever its zone)
     // or text in the typed form.
+    // A value stored in a form the kind cannot hold as it is shows as near to it as can be: a
+    // fraction in an Integer field is a double, a text in a number or date field a QString, a
+    // date with a time zone the local wall clock of that moment.
     QVariant value() const;
     // Stores a value in the current record (edit or insert state only). Wide text is cut to the
     // field's size in characters; a non-finite float is "Floating point overflow".

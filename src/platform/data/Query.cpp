@@ -2,8 +2,6 @@
 
 #include "platform/Error.h"
 
-#include <sqlite3.h>
-
 namespace platform::data {
 
 Query::Query(QObject* parent)
@@ -104,59 +102,17 @@ Query::Parameter& Query::paramByName(const QString& name)
 
 std::vector<Dataset::ColumnInfo> Query::describe(Connection& connection)
 {
-    m_prepared = Statement(connection, m_statementText);
-    sqlite3_stmt* s = m_prepared.handle();
-    std::vector<ColumnInfo> columns;
-    if (!s)
-        return columns;
-    for (size_t k = 0; k < m_parameters.size(); ++k) {
-        const QVariant& v = m_parameters[k].value;
-        const int index = int(k + 1);
-        switch (v.metaType().id()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
-            sqlite3_bind_null(s, index);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(s, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            sqlite3_bind_double(s, index, v.toDouble());
-            break;
-        case QMetaType::QDateTime: {
-            const QByteArray t
-                = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            if (v.isNull()) {
-                sqlite3_bind_null(s, index);
-                break;
-            }
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    const int n = sqlite3_column_count(s);
-    for (int c = 0; c < n; ++c) {
-        const char* decl = sqlite3_column_decltype(s, c);
-        columns.push_back({ QString::fromUtf8(sqlite3_column_name(s, c)),
-            decl ? QString::fromUtf8(decl) : QString() });
-    }
-    return columns;
+    // Preparing is enough to learn the columns; the rows are read by the statement that
+    // prepareSelect() makes, with the parameters bound.
+    return Statement(connection, m_statementText).columns();
 }
 
-Statement Query::prepareSelect(Connection&, const QStringList&)
+Statement Query::prepareSelect(Connection& connection, const QStringList&)
 {
-    return std::move(m_prepared);
+    Statement statement(connection, m_statementText);
+    for (size_t k = 0; k < m_parameters.size(); ++k)
+        statement.bind(int(k + 1), m_parameters[k].value);
+    return statement;
 }
 
 } // namespace platform::data

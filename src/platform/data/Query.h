@@ -41,7 +41,6 @@ private:
     QStringList m_sql;
     QByteArray m_statementText; // with numbered placeholders in place of the markers
     std::vector<Parameter> m_parameters;
-    Statement m_prepared;
 };
 
 } // namespace platform::data

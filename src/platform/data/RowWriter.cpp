@@ -5,7 +5,6 @@
 #include "RowReader.h"
 #include "platform/Error.h"
 
-#include <sqlite3.h>
 #include <utility>
 
 namespace platform::data {
@@ -21,65 +20,22 @@ const char* const IgnoredInsertMessage = "Row was not added. The database ignore
 
 const char* const IsoPattern = "strftime('%Y-%m-%d %H:%M:%f', ";
 
-// Binds a value as a column of the given type stores it.
-void bindValue(sqlite3_stmt* s, int index, Snapshot::Type type, const QVariant& v)
+// The value a snapshot cell held when it was read, exactly as read; a value its column's type
+// could not hold, exactly as stored.
+QVariant originalValue(const Snapshot& snapshot, uint32_t row, int column)
 {
-    if (v.isNull()) {
-        sqlite3_bind_null(s, index);
-        return;
-    }
-    switch (type) {
-    case Snapshot::Type::Text: {
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case Snapshot::Type::Int:
-        sqlite3_bind_int64(s, index, v.toLongLong());
-        break;
-    case Snapshot::Type::Real:
-        sqlite3_bind_double(s, index, v.toDouble());
-        break;
-    case Snapshot::Type::DateTime: {
-        const QByteArray t = datetime::formatIso(datetime::fromDateTime(v.toDateTime()));
-        sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-}
-
-// Binds the value a snapshot cell held when it was read, exactly as read.
-void bindOriginal(sqlite3_stmt* s, int index, const Snapshot& snapshot, uint32_t row, int column)
-{
-    if (snapshot.isNull(row, column)) {
-        sqlite3_bind_null(s, index);
-        return;
-    }
-    switch (snapshot.type(column)) {
-    case Snapshot::Type::Int:
-        sqlite3_bind_int64(s, index, snapshot.intAt(row, column));
-        break;
-    case Snapshot::Type::Real:
-        sqlite3_bind_double(s, index, snapshot.realAt(row, column));
-        break;
-    case Snapshot::Type::Text: {
-        const std::string_view t = snapshot.textAt(row, column);
-        sqlite3_bind_text(s, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case Snapshot::Type::DateTime: {
-        const QByteArray t = datetime::formatIso(snapshot.intAt(row, column));
-        sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    }
+    if (const QVariant* stored = snapshot.storedValue(row, column))
+        return *stored;
+    return snapshot.value(row, column);
 }
 
 // "col IS ?" that holds when the column still has the value it had when read. Dates compare
-// by their moment, so a date written as "2024-01-31T00:00:00" matches what was read from it.
-QByteArray unchangedCondition(const QByteArray& column, Snapshot::Type type)
+// by their moment, so a date written as "2024-01-31T00:00:00" matches what was read from it;
+// a value kept as stored compares as it is.
+QByteArray unchangedCondition(
+    const QByteArray& column, const Snapshot& snapshot, uint32_t row, int c)
 {
-    if (type == Snapshot::Type::DateTime)
+    if (snapshot.type(c) == Snapshot::Type::DateTime && !snapshot.storedValue(row, c))
         return QByteArray(IsoPattern) + column + ") IS " + IsoPattern + "?)";
     return column + " IS ?";
 }
@@ -121,6 +77,7 @@ bool declaresAutoincrement(const QString& sql)
 RowWriter::RowWriter(const Connection& connection, const QString& table, const QStringList& columns,
     Snapshot& snapshot, bool rowidCanRecur)
     : m_connection(connection)
+    , m_tableName(table)
     , m_table(quoteIdentifier(table))
     , m_columns(columns)
     , m_snapshot(snapshot)
@@ -133,12 +90,8 @@ bool RowWriter::rowidCanRecur(const Connection& connection, const QString& table
     Statement st(connection,
         QByteArray("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 "
                    "COLLATE NOCASE"));
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(st.handle(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    if (!st.step())
-        return true;
-    return !declaresAutoincrement(
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0))));
+    st.bind(1, table);
+    return !st.step() || !declaresAutoincrement(st.value(0).toString());
 }
 
 void RowWriter::update(uint32_t row, const std::vector<Cell>& cells)
@@ -156,15 +109,14 @@ void RowWriter::update(uint32_t row, const std::vector<Cell>& cells)
             checked.push_back(cell.column);
     }
     for (int c : checked)
-        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot.type(c));
+        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot, row, c);
     Statement st(m_connection, sql);
-    sqlite3_stmt* s = st.handle();
     int p = 1;
     for (const Cell& cell : cells)
-        bindValue(s, p++, m_snapshot.type(cell.column), cell.value);
-    sqlite3_bind_int64(s, p++, m_snapshot.rowid(row));
+        st.bind(p++, cell.value);
+    st.bind(p++, qlonglong(m_snapshot.rowid(row)));
     for (int c : checked)
-        bindOriginal(s, p++, m_snapshot, row, c);
+        st.bind(p++, originalValue(m_snapshot, row, c));
     st.step();
     if (st.changes() == 0)
         throw Error(QString::fromLatin1(UpdateConflictMessage));
@@ -197,13 +149,13 @@ uint32_t RowWriter::insert(const std::vector<Cell>& cells)
     Statement st(m_connection, sql);
     int p = 1;
     for (const Cell& cell : cells)
-        bindValue(st.handle(), p++, m_snapshot.type(cell.column), cell.value);
+        st.bind(p++, cell.value);
     st.step();
     // A table's conflict clause or a trigger can drop the row without an error; the
     // last-insert rowid would then be an earlier row's.
     if (st.changes() != 1)
         throw Error(QString::fromLatin1(IgnoredInsertMessage));
-    const int64_t rowid = sqlite3_last_insert_rowid(m_connection.handle());
+    const int64_t rowid = m_connection.lastInsertRowid();
 
     const uint32_t row = m_snapshot.appendRow(rowid);
     storeWritten(row, cells);
@@ -216,13 +168,12 @@ void RowWriter::remove(uint32_t row)
     // changed would lose that change without a word.
     QByteArray sql = "DELETE FROM " + m_table + " WHERE rowid = ?";
     for (int c = 0; c < m_columns.size(); ++c)
-        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot.type(c));
+        sql += " AND " + unchangedCondition(quoteIdentifier(m_columns.at(c)), m_snapshot, row, c);
     Statement st(m_connection, sql);
-    sqlite3_stmt* s = st.handle();
-    sqlite3_bind_int64(s, 1, m_snapshot.rowid(row));
+    st.bind(1, qlonglong(m_snapshot.rowid(row)));
     int p = 2;
     for (int c = 0; c < m_columns.size(); ++c)
-        bindOriginal(s, p++, m_snapshot, row, c);
+        st.bind(p++, originalValue(m_snapshot, row, c));
     st.step();
     if (st.changes() == 0)
         throw Error(QString::fromLatin1(DeleteConflictMessage));
@@ -230,12 +181,8 @@ void RowWriter::remove(uint32_t row)
 
 void RowWriter::reread(uint32_t row)
 {
-    QByteArray sql = "SELECT rowid";
-    for (const QString& c : std::as_const(m_columns))
-        sql += ", " + quoteIdentifier(c);
-    sql += " FROM " + m_table + " WHERE rowid = ?";
-    Statement st(m_connection, sql);
-    sqlite3_bind_int64(st.handle(), 1, m_snapshot.rowid(row));
+    Statement st = Statement::selectRows(m_connection, m_tableName, m_columns, true);
+    st.bind(1, qlonglong(m_snapshot.rowid(row)));
     if (st.step())
         RowReader(st, m_columns, 1).store(m_snapshot, row);
 }

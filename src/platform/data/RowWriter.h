@@ -55,6 +55,7 @@ public:
 
 private:
     const Connection& m_connection;
+    QString m_tableName;
     QByteArray m_table; // quoted
     QStringList m_columns;
     Snapshot& m_snapshot;

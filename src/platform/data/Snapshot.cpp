@@ -10,19 +10,6 @@ namespace platform::data {
 
 namespace {
 
-// The hundredths a value is exactly, when they fit 32 bits.
-bool toHundredths(double v, int32_t& hundredths)
-{
-    const double scaled = v * 100.0;
-    if (!(scaled > -2147483647.0 && scaled < 2147483647.0)) // also NaN
-        return false;
-    const int32_t h = int32_t(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-    if (h / 100.0 != v || (h == 0 && std::signbit(v)))
-        return false;
-    hundredths = h;
-    return true;
-}
-
 bool fits32(int64_t v)
 {
     return v >= INT32_MIN && v <= INT32_MAX;
@@ -51,6 +38,7 @@ void Snapshot::reset(const std::vector<Type>& types)
     m_rowidsListed = false;
     m_firstRowid = 0;
     m_rowids.clear();
+    m_stored.clear();
 }
 
 void Snapshot::reserve(size_t rows)
@@ -209,8 +197,21 @@ QVariant Snapshot::value(uint32_t row, int col) const
     return QVariant();
 }
 
+void Snapshot::keepStored(uint32_t row, int col, const QVariant& stored)
+{
+    m_stored[storedKey(row, col)] = stored;
+}
+
+void Snapshot::forgetStoredCells(uint32_t row)
+{
+    for (int c = 0; c < columnCount(); ++c)
+        m_stored.erase(storedKey(row, c));
+}
+
 void Snapshot::setValue(uint32_t row, int col, const QVariant& v)
 {
+    if (!m_stored.empty())
+        m_stored.erase(storedKey(row, col));
     if (!v.isValid() || v.isNull()) {
         setNull(row, col);
         return;
@@ -242,6 +243,7 @@ size_t Snapshot::memoryBytes() const
             + c.ints.capacity() * sizeof(int64_t) + c.reals.capacity() * sizeof(double)
             + c.textOffset.capacity() * sizeof(uint32_t) + c.textLength.capacity() * sizeof(uint32_t)
             + c.arena.capacity();
+    bytes += m_stored.size() * (sizeof(uint64_t) + sizeof(QVariant) + 2 * sizeof(void*));
     return bytes;
 }
 

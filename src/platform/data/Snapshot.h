@@ -3,9 +3,12 @@
 #include "platform/data/PodArray.h"
 
 #include <QVariant>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::data {
@@ -70,6 +73,40 @@ public:
         return std::string_view(c.arena.data() + c.textOffset[i], c.textLength[i]);
     }
 
+    // Loading: fill a cell of the row appended last, each cell once at most; a cell left alone
+    // stays null. Cheaper than the setters, which may have to move later values.
+    void appendInt(int col, int64_t v)
+    {
+        Column& c = m_columns[size_t(col)];
+        if (!c.wide && (v < INT32_MIN || v > INT32_MAX))
+            widen(c);
+        mark(c);
+        if (c.wide)
+            c.ints.push_back(v);
+        else
+            c.narrow.push_back(int32_t(v));
+    }
+    void appendReal(int col, double v)
+    {
+        Column& c = m_columns[size_t(col)];
+        int32_t hundredths = 0;
+        if (!c.wide && !toHundredths(v, hundredths))
+            widen(c);
+        mark(c);
+        if (c.wide)
+            c.reals.push_back(v);
+        else
+            c.narrow.push_back(hundredths);
+    }
+    void appendText(int col, const char* utf8, size_t length)
+    {
+        Column& c = m_columns[size_t(col)];
+        mark(c);
+        c.textOffset.push_back(uint32_t(c.arena.size()));
+        c.textLength.push_back(uint32_t(length));
+        c.arena.append(utf8, length);
+    }
+
     void setNull(uint32_t row, int col);
     void setInt(uint32_t row, int col, int64_t v);
     void setReal(uint32_t row, int col, double v);
@@ -81,6 +118,24 @@ public:
     // Stores a value converted to the column's type; an invalid QVariant stores null. A date is
     // taken as the wall-clock date and time it shows.
     void setValue(uint32_t row, int col, const QVariant& v);
+
+    // The value as stored of a cell that its column's type cannot hold as it is: a date with a
+    // time zone or as a day number, a fraction in an integer column, a text in a number or date
+    // column, a blob. Writes compare with it, and fields show it as near as their kind allows.
+    // Rare, so kept aside from the columns; setValue() and a new read of the row drop it.
+    void keepStored(uint32_t row, int col, const QVariant& stored);
+    const QVariant* storedValue(uint32_t row, int col) const
+    {
+        if (m_stored.empty())
+            return nullptr;
+        const auto it = m_stored.find(storedKey(row, col));
+        return it == m_stored.end() ? nullptr : &it->second;
+    }
+    void forgetStored(uint32_t row)
+    {
+        if (!m_stored.empty())
+            forgetStoredCells(row);
+    }
 
     // Bytes this snapshot holds on the heap, by capacity (what it really costs).
     size_t memoryBytes() const;
@@ -131,15 +186,40 @@ private:
         at = c.before[row >> 6] + bitCount(word & (bit - 1));
         return word & bit;
     }
+    void mark(Column& c)
+    {
+        c.present.back() |= uint64_t(1) << ((m_rows - 1) & 63);
+        ++c.count;
+    }
+    // The hundredths a value is exactly, when they fit 32 bits.
+    static bool toHundredths(double v, int32_t& hundredths)
+    {
+        const double scaled = v * 100.0;
+        if (!(scaled > -2147483647.0 && scaled < 2147483647.0)) // also NaN
+            return false;
+        const int32_t h = int32_t(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+        if (h / 100.0 != v || (h == 0 && std::signbit(v)))
+            return false;
+        hundredths = h;
+        return true;
+    }
     // Makes a null cell hold a value; returns its slot, the values after it moved up by one.
     uint32_t fill(Column& c, uint32_t row);
     static void widen(Column& c);
+
+    void forgetStoredCells(uint32_t row);
+    static uint64_t storedKey(uint32_t row, int col)
+    {
+        return (uint64_t(row) << 32) | uint32_t(col);
+    }
 
     std::vector<Column> m_columns;
     uint32_t m_rows = 0;
     bool m_rowidsListed = false; // else row i has rowid m_firstRowid + i
     int64_t m_firstRowid = 0;
     PodArray<int64_t> m_rowids;
+    std::unordered_map<uint64_t, QVariant> m_stored;
 };
+
 
 } // namespace platform::data

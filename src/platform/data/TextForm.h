@@ -16,6 +16,8 @@ namespace platform::data {
 // only when negative (1E16, 5.5E-5, 5.55111512312578E-17). Integer/AutoInc: decimal.
 // DateTime: locale short date with a four-digit year, plus " " + locale long time only when the
 // time is not midnight. WideText: the text itself.
+// A text given for another kind, and a double for Integer, are values as stored that the kind
+// cannot hold: they show as they are (a double in the Float form).
 QString formatValue(
     FieldKind kind, const QVariant& value, const QLocale& locale = QLocale::system());
 

@@ -25,13 +25,13 @@ QList<Printable*> Band::printables() const
     return result;
 }
 
-void Band::draw(QPainter& painter) const
+void Band::draw(QPainter& painter, TextMode mode) const
 {
     if (m_color.isValid() && m_color != Qt::white)
         painter.fillRect(QRectF(QPointF(0, 0), size() * 10), m_color);
     for (const Printable* printable : printables()) {
         painter.save();
-        printable->draw(painter);
+        printable->draw(painter, mode);
         painter.restore();
     }
 }

@@ -10,6 +10,7 @@ class QPainter;
 namespace platform::report {
 
 class Printable;
+enum class TextMode;
 
 // A band of a report: its printables are its children, drawn in the order they were created
 // (the layout's order). Its box is given in pixels at 96 dpi and kept in tenths of a
@@ -50,7 +51,7 @@ public:
 
     // Paints the band with its top-left corner at the painter's origin, in tenths of a
     // millimetre.
-    void draw(QPainter& painter) const;
+    void draw(QPainter& painter, TextMode mode) const;
 
 private:
     QRect m_pixels;

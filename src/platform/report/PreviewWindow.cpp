@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -16,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QToolBar>
 
@@ -32,16 +32,12 @@ constexpr quint32 kReportVersion = 1;
 
 PreviewWindow::PreviewWindow(Report* report)
     : m_report(report)
-    , m_screenPrinter(new QPrinter(QPrinter::HighResolution))
+    , m_screenPrinter(report->screenPrinter())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(QStringLiteral("Print Preview"));
 
-    // The screen's page needs no printer of the system: a PDF printer stands in for it.
-    m_screenPrinter->setOutputFormat(QPrinter::PdfFormat);
-    m_screenPrinter->setFullPage(true);
-    m_page = report->generate();
     m_paper = report->paperSize();
     fitScreenPage();
 
@@ -63,9 +59,12 @@ PreviewWindow::PreviewWindow(Report* report)
     };
     add("zoomIn", tr("Zoom In"), QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
     add("zoomOut", tr("Zoom Out"), QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
-    add("fitWidth", tr("Page Width"), QKeySequence(), [this] { m_view->fitToWidth(); });
-    add("fitPage", tr("Whole Page"), QKeySequence(), [this] { m_view->fitInView(); });
-    add("actualSize", tr("100 %"), QKeySequence(), [this] { m_view->setZoomFactor(1.0); });
+    add("fitWidth", tr("Page Width"), QKeySequence(Qt::CTRL | Qt::Key_2),
+        [this] { m_view->fitToWidth(); });
+    add("fitPage", tr("Whole Page"), QKeySequence(Qt::CTRL | Qt::Key_1),
+        [this] { m_view->fitInView(); });
+    add("actualSize", tr("100 %"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        [this] { m_view->setZoomFactor(1.0); });
     bar->addSeparator();
     add("firstPage", tr("First Page"), QKeySequence(Qt::CTRL | Qt::Key_Home),
         [this] { m_view->setCurrentPage(1); });
@@ -76,7 +75,8 @@ PreviewWindow::PreviewWindow(Report* report)
     add("lastPage", tr("Last Page"), QKeySequence(Qt::CTRL | Qt::Key_End),
         [this] { m_view->setCurrentPage(m_view->pageCount()); });
     bar->addSeparator();
-    add("printerSetup", tr("Printer Setup…"), QKeySequence(), &PreviewWindow::printerSetup);
+    add("printerSetup", tr("Printer Setup…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+        &PreviewWindow::printerSetup);
     add("print", tr("Print"), QKeySequence::Print, &PreviewWindow::printPage);
     add("save", tr("Save…"), QKeySequence::Save, &PreviewWindow::saveDialog);
     add("load", tr("Open…"), QKeySequence::Open, &PreviewWindow::loadDialog);
@@ -91,7 +91,6 @@ PreviewWindow::PreviewWindow(Report* report)
 PreviewWindow::~PreviewWindow()
 {
     delete m_view;
-    delete m_screenPrinter;
 }
 
 QAction* PreviewWindow::action(const QString& objectName) const
@@ -112,7 +111,13 @@ void PreviewWindow::fitScreenPage()
 void PreviewWindow::paintRequested(QPrinter* printer)
 {
     QPainter painter(printer);
-    Report::playPage(m_page, painter);
+    if (m_loaded) {
+        Report::playPage(m_page, painter);
+        return;
+    }
+    // The preview records the page and replays it on the screen.
+    painter.scale(printer->logicalDpiX() / 2540.0, printer->logicalDpiY() / 2540.0);
+    m_report->paintPage(painter, TextMode::Recorded);
 }
 
 void PreviewWindow::printPage()
@@ -151,7 +156,6 @@ void PreviewWindow::printerSetup()
     }
     PrinterSetup dialog(m_report, printer, this);
     if (dialog.exec() == QDialog::Accepted && !m_loaded) {
-        m_page = m_report->generate();
         m_paper = m_report->paperSize();
         fitScreenPage();
         m_view->updatePreview();
@@ -165,7 +169,10 @@ bool PreviewWindow::savePage(const QString& fileName)
         try {
             QPdfWriter writer(fileName);
             writer.setCreator(QStringLiteral("Pelmora"));
-            Report::playPage(m_page, m_paper, writer);
+            if (m_loaded)
+                Report::playPage(m_page, m_paper, writer);
+            else
+                m_report->print(writer);
             saved = true;
         } catch (const std::exception&) {
             saved = false;
@@ -174,7 +181,8 @@ bool PreviewWindow::savePage(const QString& fileName)
         QSaveFile file(fileName);
         if (file.open(QIODevice::WriteOnly)) {
             QDataStream out(&file);
-            out << kReportMagic << kReportVersion << m_paper << m_page;
+            out << kReportMagic << kReportVersion << m_paper
+                << (m_loaded ? m_page : m_report->generate());
             saved = out.status() == QDataStream::Ok && file.commit();
         }
     }
@@ -214,8 +222,8 @@ bool PreviewWindow::loadPage(const QString& fileName)
 void PreviewWindow::saveDialog()
 {
     QString filter = kReportFilter;
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, tr("Save Report"), QString(), kReportFilter + QStringLiteral(";;") + kPdfFilter, &filter);
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save Report"), QString(),
+        kReportFilter + QStringLiteral(";;") + kPdfFilter, &filter);
     if (fileName.isEmpty())
         return;
     QString target = fileName;

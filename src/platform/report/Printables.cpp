@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRawFont>
 
 #include <cmath>
 
@@ -22,6 +23,48 @@ QRectF inHundredths(const QRectF& tenths)
 {
     return QRectF(tenths.topLeft() * 10, tenths.size() * 10);
 }
+}
+
+// The text cut where the face that draws it changes: the font's own face, or the first of its
+// substitutes that has the character.
+QList<std::pair<QFont, QString>> faceRuns(const QFont& font, const QString& text)
+{
+    QList<QFont> faces { font };
+    for (const QString& family : QFont::substitutes(font.family())) {
+        QFont substitute = font;
+        substitute.setFamily(family);
+        faces.append(substitute);
+    }
+    QList<QRawFont> raws;
+    for (const QFont& face : faces)
+        raws.append(QRawFont::fromFont(face));
+    QList<std::pair<QFont, QString>> runs;
+    int current = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        char32_t character = text.at(i).unicode();
+        int width = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
+            character = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            width = 2;
+        }
+        int face = 0;
+        if (!raws.first().supportsCharacter(character)) {
+            for (int f = 1; f < raws.size(); ++f)
+                if (raws[f].supportsCharacter(character)) {
+                    face = f;
+                    break;
+                }
+        }
+        // Blanks stay with the run they are in.
+        if (current >= 0 && (face == current || text.at(i).isSpace()))
+            runs.last().second += text.mid(i, width);
+        else {
+            runs.append({ faces[face], text.mid(i, width) });
+            current = face;
+        }
+        i += width - 1;
+    }
+    return runs;
 }
 
 QFont pageFont(const QFont& font)
@@ -79,15 +122,32 @@ QRectF TextPrintable::textBox(QPainter& painter) const
     return QRectF(left, stored.top(), width, height);
 }
 
-void TextPrintable::draw(QPainter& painter) const
+void TextPrintable::draw(QPainter& painter, TextMode mode) const
 {
     const QString printed = text();
     if (printed.isEmpty())
         return;
-    painter.setFont(pageFont(font()));
+    const QFont face = pageFont(font());
+    painter.setFont(face);
     const QRectF where = textBox(painter);
     if (!m_transparent)
         painter.fillRect(where, m_color);
+    if (mode == TextMode::Recorded && m_autoSize) {
+        // The runs side by side on one baseline, one line ascent (of every face used) below
+        // the top, as a single item would stand.
+        const auto runs = faceRuns(face, printed);
+        double ascent = 0;
+        for (const auto& run : runs)
+            ascent = std::max(ascent, QFontMetricsF(run.first, painter.device()).ascent());
+        painter.setPen(Qt::black);
+        double x = where.left();
+        for (const auto& run : runs) {
+            painter.setFont(run.first);
+            painter.drawText(QPointF(x, where.top() + ascent), run.second);
+            x += QFontMetricsF(run.first, painter.device()).horizontalAdvance(run.second);
+        }
+        return;
+    }
     int flags = Qt::AlignTop | Qt::TextSingleLine;
     if (m_autoSize)
         flags |= Qt::AlignLeft | Qt::TextDontClip;
@@ -134,7 +194,7 @@ void Shape::setPen(const QJsonObject& pen)
     }
 }
 
-void Shape::draw(QPainter& painter) const
+void Shape::draw(QPainter& painter, TextMode /*mode*/) const
 {
     const QRectF where = inHundredths(box());
     QPen line(Qt::black);

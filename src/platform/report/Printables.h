@@ -13,11 +13,17 @@
 
 class QPainter;
 
-
 namespace platform::report {
 
 class Band;
 class Report;
+
+// How texts reach the device. Drawn straight on a PDF or a printer, a text is one item. A page
+// recorded as painter commands and replayed later (the preview's pages, report files) is laid
+// out again at replay from each item's baseline with the ascent of the item's font, which moves
+// a run set in a fallback face (Chinese text in "Arial") off its line; there each run of
+// characters goes as an item of its own, in the face that draws it.
+enum class TextMode { Direct, Recorded };
 
 // Lengths on a page are kept in tenths of a millimetre. Layouts give boxes in pixels at 96 dpi
 // (what the report designer showed); they are converted once, never scaled with the screen.
@@ -56,7 +62,7 @@ public:
 
     // Draws on a painter whose unit is a hundredth of a millimetre and whose origin is the
     // band's top-left corner.
-    virtual void draw(QPainter& painter) const = 0;
+    virtual void draw(QPainter& painter, TextMode mode) const = 0;
 
 private:
     QRect m_pixels;
@@ -96,7 +102,7 @@ public:
     // Where the text is printed, in hundredths of a millimetre from the band's corner: the
     // auto-sized box for the text's width in `font` as the painter measures it.
     QRectF textBox(QPainter& painter) const;
-    void draw(QPainter& painter) const override;
+    void draw(QPainter& painter, TextMode mode) const override;
 
 private:
     std::optional<QFont> m_font;
@@ -162,7 +168,7 @@ public:
     void setPen(const QJsonObject& pen);
     int penWidth() const { return m_penWidth; }
 
-    void draw(QPainter& painter) const override;
+    void draw(QPainter& painter, TextMode mode) const override;
 
 private:
     Kind m_kind = qrsRectangle;

@@ -81,7 +81,8 @@ PrinterSetup::PrinterSetup(Report* report, QPrinter* printer, QWidget* parent)
 
 void PrinterSetup::accept()
 {
-    if (!m_printers->currentText().isEmpty() && m_printers->currentText() != m_printer->printerName()) {
+    if (!m_printers->currentText().isEmpty()
+        && m_printers->currentText() != m_printer->printerName()) {
         // Choosing a printer resets some settings in QPrinter; the copies are set after it.
         m_printer->setPrinterName(m_printers->currentText());
     }

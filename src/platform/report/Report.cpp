@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -13,6 +14,7 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 namespace platform::report {
 
@@ -115,7 +117,8 @@ void Report::setPage(const QJsonObject& page)
     }
     if (page.contains(QLatin1String("Orientation"))) {
         const QString orientation = page.value(QLatin1String("Orientation")).toString();
-        if (orientation != QLatin1String("poPortrait") && orientation != QLatin1String("poLandscape"))
+        if (orientation != QLatin1String("poPortrait")
+            && orientation != QLatin1String("poLandscape"))
             throw invalid(QStringLiteral("Page.Orientation"));
         m_landscape = orientation == QLatin1String("poLandscape");
     }
@@ -134,8 +137,8 @@ void Report::setPage(const QJsonObject& page)
             if (!value.isDouble() || value.toDouble() < 0)
                 throw invalid(QStringLiteral("Page.Values"));
         // Bottom margin, length, top margin, width, left margin, right margin, column space.
-        m_margins = QMarginsF(values[4].toDouble(), values[2].toDouble(), values[5].toDouble(),
-            values[0].toDouble());
+        m_margins = QMarginsF(
+            values[4].toDouble(), values[2].toDouble(), values[5].toDouble(), values[0].toDouble());
         m_pageSize = QSizeF(values[3].toDouble(), values[1].toDouble());
         m_columnSpace = values[6].toDouble();
         if (m_pageSize.width() <= m_margins.left() + m_margins.right()
@@ -209,7 +212,7 @@ QList<Band*> Report::bands() const
     return result;
 }
 
-void Report::paintPage(QPainter& painter) const
+void Report::paintPage(QPainter& painter, TextMode mode) const
 {
     const QSizeF paper = m_landscape ? m_pageSize.transposed() : m_pageSize;
     const QRectF printable = QRectF(QPointF(0, 0), paper).marginsRemoved(m_margins);
@@ -221,7 +224,7 @@ void Report::paintPage(QPainter& painter) const
         for (const Band* band : bands()) {
             painter.save();
             painter.translate(area.left(), top);
-            band->draw(painter);
+            band->draw(painter, mode);
             painter.restore();
             top += band->size().height() * 10;
         }
@@ -243,7 +246,7 @@ QPicture Report::generate() const
 {
     QPicture page;
     QPainter painter(&page);
-    paintPage(painter);
+    paintPage(painter, TextMode::Recorded);
     painter.end();
     page.setBoundingRect(QRect(QPoint(0, 0), (paperSize() * 10).toSize()));
     return page;
@@ -312,6 +315,16 @@ QPrinter* Report::printer()
     return m_printer.get();
 }
 
+QPrinter* Report::screenPrinter()
+{
+    if (!m_screenPrinter) {
+        m_screenPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_screenPrinter->setOutputFormat(QPrinter::PdfFormat);
+        m_screenPrinter->setFullPage(true);
+    }
+    return m_screenPrinter.get();
+}
+
 void Report::setLandscape(bool landscape)
 {
     m_landscape = landscape;
@@ -339,6 +352,9 @@ void Report::preview()
     QEventLoop loop;
     connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    // Sized to the screen as well: without a window manager "maximised" alone changes nothing.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
     window->showMaximized();
     // Returns at once when the application is ending.
     loop.exec();

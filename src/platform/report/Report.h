@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/PreviewWindow.h"
+#include "platform/report/Printables.h"
 
 #include <QFont>
 #include <QJsonObject>
@@ -90,8 +91,8 @@ public:
 
     // Paints the page with the painter's unit a hundredth of a millimetre and its origin the
     // paper's top-left corner.
-    void paintPage(QPainter& painter) const;
-    // The page as painter commands, in hundredths of a millimetre: what the preview shows, what
+    void paintPage(QPainter& painter, TextMode mode = TextMode::Direct) const;
+    // The page as painter commands, in hundredths of a millimetre, texts in runs per face: what
     // a report file holds.
     QPicture generate() const;
     // Sets the device to the report's paper, full page, and paints the page on it at the
@@ -114,6 +115,9 @@ public:
     // serves one preview at a time: an open one is closed first.
     void preview();
     PreviewWindow* previewWindow() const { return m_preview; }
+    // What the preview lays its pages out for: a PDF printer, made once (a QPrinter asks the
+    // print system for its default printer when it is made, which takes time).
+    QPrinter* screenPrinter();
     void closePreview();
 
 private:
@@ -137,6 +141,7 @@ private:
     QString m_units = QStringLiteral("MM");
     int m_zoom = 100;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPrinter> m_screenPrinter;
     QPointer<PreviewWindow> m_preview;
 };
 

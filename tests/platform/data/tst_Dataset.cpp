@@ -1,10 +1,9 @@
 // States, writes, moves and searches of one table, checked against what the database holds.
 
-#include "DataFixture.h"
-#include "common/RecordMove.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/DateTime.h"
 #include "platform/data/Table.h"
+#include "support/DataFixture.h"
 
 #include <QTest>
 #include <cmath>
@@ -12,6 +11,32 @@
 
 using namespace platform::data;
 using fixture::failure;
+
+namespace {
+
+// The record move buttons as the forms use them: previous at the beginning and next at the end
+// go to the first and the last row, which they stand on already.
+enum class RecordMove { First, Previous, Next, Last };
+
+void moveRecord(Dataset& table, RecordMove move)
+{
+    switch (move) {
+    case RecordMove::First:
+        table.first();
+        break;
+    case RecordMove::Previous:
+        table.bof() ? table.first() : table.prior();
+        break;
+    case RecordMove::Next:
+        table.eof() ? table.last() : table.next();
+        break;
+    case RecordMove::Last:
+        table.last();
+        break;
+    }
+}
+
+} // namespace
 
 class TestDataset : public QObject {
     Q_OBJECT

@@ -1,50 +1,15 @@
 // Dates are wall-clock values with no time zone: a midnight that a daylight-saving change skips
 // in the machine's zone is still a date the clerk can read, type and store.
 
-#include "DataFixture.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/DateTime.h"
 #include "platform/data/Table.h"
 #include "platform/data/TextForm.h"
+#include "support/DataFixture.h"
 
-#include <QFileInfo>
 #include <QTest>
-#include <ctime>
 
 using namespace platform::data;
-
-namespace {
-
-// Runs the test under a time zone of its own and puts the old one back afterwards.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const QByteArray& zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
-bool haveZone(const QByteArray& zone)
-{
-    return QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone));
-}
-
-} // namespace
 
 class TestDates : public QObject {
     Q_OBJECT
@@ -91,9 +56,9 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        if (!haveZone(zone))
+        if (!fixture::ZoneGuard::available(zone))
             QSKIP("time zone data not installed");
-        const ZoneGuard guard(zone);
+        const fixture::ZoneGuard guard(zone);
         const QString iso = date.toString(Qt::ISODate);
         db->exec(
             QStringLiteral("INSERT INTO t_user (u_number, u_indate) VALUES ('A', ?)"), { iso });
@@ -163,9 +128,9 @@ private slots:
 
     void typedDateInTheGapUnderTheClerksLocale()
     {
-        if (!haveZone("Asia/Taipei"))
+        if (!fixture::ZoneGuard::available("Asia/Taipei"))
             QSKIP("time zone data not installed");
-        const ZoneGuard guard("Asia/Taipei");
+        const fixture::ZoneGuard guard("Asia/Taipei");
         QVariant v;
         QCOMPARE(fixture::failure([&] {
             v = parseText(FieldKind::DateTime, QStringLiteral("1979/7/1"),

@@ -1,10 +1,8 @@
 // The salary table following the employee table, and the moments calculated fields are computed.
 
-#include "DataFixture.h"
-#include "common/Records.h"
-#include "common/TotalsRule.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "support/DataFixture.h"
 
 #include <QTest>
 #include <functional>
@@ -373,8 +371,18 @@ private slots:
     void totalsFollowTypedAmounts()
     {
         standardRows(false);
-        makeTables(salaryRecord());
-        salaries->onCalcFields = [](Dataset& ds) { applyTotalsRule(ds); };
+        auto in = def("m_in", FieldKind::Float);
+        in.calculated = true;
+        auto fields = salaryFields();
+        fields.insert(fields.begin() + 3, def("m_u2", FieldKind::Float));
+        fields.push_back(in);
+        makeTables(fields);
+        // Gross pay and net pay of the row being computed, an empty amount counting as 0.
+        salaries->onCalcFields = [](Dataset& ds) {
+            auto amount = [&](const char* f) { return ds.fieldByName(QLatin1String(f)).asFloat(); };
+            ds.fieldByName(QStringLiteral("m_in")).setAsFloat(amount("m_u1") + amount("m_u2"));
+            ds.fieldByName(QStringLiteral("m_km")).setAsFloat(amount("m_in") - amount("m_du1"));
+        };
         openTables();
         QCOMPARE(
             salaries->fieldByName(QStringLiteral("m_km")).displayText(), QStringLiteral("100"));
@@ -393,7 +401,7 @@ private slots:
             db->scalar(QStringLiteral("SELECT m_du1 FROM m_money WHERE m_sn = 'S11'")).toDouble(),
             100.25);
         salaries->insert();
-        for (const char* f : { "m_i10", "m_u10", "m_di8", "m_du8", "m_in", "m_um", "m_km" })
+        for (const char* f : { "m_in", "m_km" })
             QCOMPARE(
                 salaries->fieldByName(QString::fromLatin1(f)).displayText(), QStringLiteral("0"));
         salaries->cancel();

@@ -1,11 +1,12 @@
 // Opening against the database file (missing file, table, column, kind; a locked file),
 // writes that meet another window's writes, and queries with parameters.
 
-#include "DataFixture.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "support/DataFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -119,7 +120,7 @@ private slots:
         connection.open(QString::fromLatin1(fixture::connectionString()));
         platform::data::Statement pragma(connection, QStringLiteral("PRAGMA busy_timeout"));
         QVERIFY(pragma.step());
-        const int waitMs = sqlite3_column_int(pragma.handle(), 0);
+        const int waitMs = pragma.value(0).toInt();
         QVERIFY2(waitMs >= 500 && waitMs <= 5000, qPrintable(QString::number(waitMs)));
     }
 

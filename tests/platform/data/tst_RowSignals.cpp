@@ -1,9 +1,9 @@
 // Row reads and row signals, as a grid over the dataset uses them: a grid that keeps its own
 // row count from the signals alone must always agree with the dataset, and read the right row.
 
-#include "DataFixture.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Table.h"
+#include "support/DataFixture.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Writing one row back: once the database has taken a write, the snapshot must hold it even
 // when reading the row back fails, or the next post would write it again or be refused.
 
-#include "DataFixture.h"
 #include "platform/data/Connection.h"
 #include "platform/data/RowWriter.h"
 #include "platform/data/Snapshot.h"
+#include "support/DataFixture.h"
 
 #include <QtTest>
 

@@ -63,15 +63,19 @@ private slots:
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<double>("emptyShare");
-        QTest::newRow("one word, half empty") << 40 << 0.5;
-        QTest::newRow("many words, 40% empty") << 1000 << 0.4;
-        QTest::newRow("many words, none empty") << 700 << 0.0;
-        QTest::newRow("many words, all empty") << 300 << 1.0;
+        QTest::addColumn<bool>("appended"); // loaded through the append calls, as a read is
+        QTest::newRow("one word, half empty") << 40 << 0.5 << false;
+        QTest::newRow("many words, 40% empty") << 1000 << 0.4 << false;
+        QTest::newRow("many words, 40% empty, appended") << 1000 << 0.4 << true;
+        QTest::newRow("many words, none empty") << 700 << 0.0 << false;
+        QTest::newRow("many words, none empty, appended") << 700 << 0.0 << true;
+        QTest::newRow("many words, all empty") << 300 << 1.0 << false;
     }
     void editsKeepEveryCell()
     {
         QFETCH(int, rows);
         QFETCH(double, emptyShare);
+        QFETCH(bool, appended);
         std::mt19937 rng { uint32_t(rows) };
         std::bernoulli_distribution empty(emptyShare);
         Snapshot s;
@@ -84,8 +88,21 @@ private slots:
             for (size_t c = 0; c < types.size(); ++c) {
                 Cell cell;
                 if (!empty(rng)) {
-                    cell = modelValue(types[c], ++n);
-                    s.setValue(row, int(c), *cell);
+                    // Now and then a number that widens its column half-way through.
+                    cell = r == rows / 2 && c < 2 ? QVariant(1e12 + 0.125)
+                                                  : modelValue(types[c], ++n);
+                    if (c == 0 && r == rows / 2)
+                        cell = QVariant(qlonglong(1) << 40);
+                    if (!appended || types[c] == Snapshot::Type::DateTime) {
+                        s.setValue(row, int(c), *cell);
+                    } else if (types[c] == Snapshot::Type::Int) {
+                        s.appendInt(int(c), cell->toLongLong());
+                    } else if (types[c] == Snapshot::Type::Real) {
+                        s.appendReal(int(c), cell->toDouble());
+                    } else {
+                        const QByteArray t = cell->toString().toUtf8();
+                        s.appendText(int(c), t.constData(), size_t(t.size()));
+                    }
                 }
                 model[c].push_back(cell);
             }

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QList>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
@@ -55,9 +55,11 @@ inline QString folded(const QString& text)
 // Words of every page, in reading order as poppler gives them, folded.
 inline QList<Word> words(const QString& pdf)
 {
-    const QString html = run(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
-    static const QRegularExpression pattern(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">(.*?)</word>"));
+    const QString html
+        = run(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    static const QRegularExpression pattern(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">(.*?)</word>"));
     QList<Word> result;
     constexpr double mm = 25.4 / 72.0;
     for (auto it = pattern.globalMatch(html); it.hasNext();) {
@@ -72,7 +74,8 @@ inline QList<Word> words(const QString& pdf)
 // Page count and the first page's size in millimetres, from the page boxes poppler reports.
 inline QList<QSizeF> pageSizes(const QString& pdf)
 {
-    const QString html = run(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    const QString html
+        = run(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
     static const QRegularExpression pattern(
         QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
     QList<QSizeF> result;
@@ -89,9 +92,10 @@ inline QImage picture(const QString& pdf, int dpi)
 {
     QTemporaryDir dir;
     const QString stem = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), { QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
-                                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem });
+    run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+            QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+            QStringLiteral("-singlefile"), pdf, stem });
     return QImage(stem + QStringLiteral(".pgm"));
 }
 

@@ -86,7 +86,8 @@ QByteArray layout(const QByteArray& extraBand = QByteArray())
                 "Left": 600, "Top": 300, "Width": 100, "Height": 4, "Shape": "qrsHorLine" } },
             { "name": "TopBottom1", "kind": "Shape", "properties": {
                 "Left": 100, "Top": 400, "Width": 300, "Height": 30, "Shape": "qrsTopAndBottom" } }
-            )" + extraBand + R"(
+            )"
+        + extraBand + R"(
           ] } ] } ] })";
 }
 
@@ -223,17 +224,21 @@ void ReportTest::badSettingsAreRefused_data()
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<QString>("message");
-    QTest::newRow("paper") << QByteArray(R"("PaperSize": "A4")") << QByteArray(R"("PaperSize": "A5")")
+    QTest::newRow("paper") << QByteArray(R"("PaperSize": "A4")")
+                           << QByteArray(R"("PaperSize": "A5")")
                            << "Report1: Invalid value for Page.PaperSize";
     QTest::newRow("margins") << QByteArray("100, 2970, 100, 2100, 100, 100, 0")
-                             << QByteArray("100, 2970, 100") << "Report1: Invalid value for Page.Values";
+                             << QByteArray("100, 2970, 100")
+                             << "Report1: Invalid value for Page.Values";
     QTest::newRow("copies") << QByteArray(R"("Copies": 1)") << QByteArray(R"("Copies": 0)")
                             << "Report1: Invalid value for PrinterSettings.Copies";
     QTest::newRow("alignment") << QByteArray(R"("taRightJustify" } },)")
-                               << QByteArray(R"("taJustify" } },)") << "Invalid value for Right1.Alignment";
+                               << QByteArray(R"("taJustify" } },)")
+                               << "Invalid value for Right1.Alignment";
     QTest::newRow("shape") << QByteArray(R"("qrsVertLine")") << QByteArray(R"("qrsCircle")")
                            << "Invalid value for Vert1.Shape";
-    QTest::newRow("pen") << QByteArray(R"("Pen": { "Width": 2 })") << QByteArray(R"("Pen": { "Style": 2 })")
+    QTest::newRow("pen") << QByteArray(R"("Pen": { "Width": 2 })")
+                         << QByteArray(R"("Pen": { "Style": 2 })")
                          << "Frame1: Invalid pen setting Style";
     QTest::newRow("data set") << QByteArray(R"("DataSet": "Query1", "DataField": "name")")
                               << QByteArray(R"("DataSet": "Report1", "DataField": "name")")
@@ -267,7 +272,8 @@ void ReportTest::textsStandAtTheirAnchorsOnAnA4Page_data()
     QTest::newRow("right") << "RIGHTWORD" << int(TextPrintable::taRightJustify) << 260.0 << 140;
     QTest::newRow("centre, own font") << "MIDWORD" << int(TextPrintable::taCenter) << 450.0 << 110;
     QTest::newRow("data text") << "Lee" << int(TextPrintable::taLeftJustify) << 400.0 << 200;
-    QTest::newRow("amount, right") << "1234.5" << int(TextPrintable::taRightJustify) << 500.0 << 240;
+    QTest::newRow("amount, right")
+        << "1234.5" << int(TextPrintable::taRightJustify) << 500.0 << 240;
 }
 
 void ReportTest::textsStandAtTheirAnchorsOnAnA4Page()
@@ -311,7 +317,8 @@ void ReportTest::dataTextsAreEmptyWithoutARow()
     QCOMPARE(texts, QStringList({ "LEFTWORD", "MIDWORD", "RIGHTWORD" }));
 
     // Open with no row: the same.
-    m_form->Query1->setSql({ QStringLiteral("SELECT 'Lee' AS name, 1.5 AS amount, NULL AS empty WHERE 0") });
+    m_form->Query1->setSql(
+        { QStringLiteral("SELECT 'Lee' AS name, 1.5 AS amount, NULL AS empty WHERE 0") });
     m_form->Query1->open();
     QCOMPARE(m_form->Query1->recordCount(), 0);
     texts.clear();
@@ -327,7 +334,9 @@ void ReportTest::shapesDrawByTheirKind()
         QSKIP("poppler-utils (pdftoppm) is not installed");
     const QImage page = pdftext::picture(pdfOf(*m_form->Report1, m_dir->path()), 254);
     QVERIFY(qAbs(page.width() - 2100) <= 1 && qAbs(page.height() - 2970) <= 1);
-    auto at = [&](double xPx, double yPx) { return darkAt(page, 10 + xPx * kMmPerPixel, 10 + yPx * kMmPerPixel); };
+    auto at = [&](double xPx, double yPx) {
+        return darkAt(page, 10 + xPx * kMmPerPixel, 10 + yPx * kMmPerPixel);
+    };
     // Rectangle: its four edges, white inside.
     QVERIFY(at(100, 150) && at(300, 150) && at(200, 100) && at(200, 200));
     QVERIFY(!at(250, 180));
@@ -346,9 +355,9 @@ void ReportTest::shapesDrawByTheirKind()
 void ReportTest::aReportFileReplaysThePage()
 {
     if (!pdftext::available())
-        QSKIP("poppler-utils (pdftotext) is not installed");
+        QSKIP("poppler-utils is not installed");
     m_form->Query1->open();
-    const auto direct = pdftext::words(pdfOf(*m_form->Report1, m_dir->path()));
+    const QImage direct = pdftext::picture(pdfOf(*m_form->Report1, m_dir->path()), 127);
 
     PreviewWindow* window = new PreviewWindow(m_form->Report1);
     const QString file = m_dir->filePath(QStringLiteral("page.qrp"));
@@ -356,20 +365,32 @@ void ReportTest::aReportFileReplaysThePage()
     delete window;
     QVERIFY(saved);
 
-    // A new preview, the query closed: the loaded file still shows the row it was made from.
+    // A new preview, the query closed: the loaded file still shows the row it was made from,
+    // every mark where the report put it (to a fifth of a millimetre).
     m_form->Query1->close();
     window = new PreviewWindow(m_form->Report1);
     std::unique_ptr<PreviewWindow> owner(window);
     QVERIFY(window->loadPage(file));
     const QString replayed = m_dir->filePath(QStringLiteral("replayed.pdf"));
     QVERIFY(window->savePage(replayed));
-    const auto words = pdftext::words(replayed);
-    QCOMPARE(words.size(), direct.size());
-    for (int i = 0; i < words.size(); ++i) {
-        QCOMPARE(words[i].text, direct[i].text);
-        QVERIFY(qAbs(words[i].box.left() - direct[i].box.left()) < 0.1);
-        QVERIFY(qAbs(words[i].box.top() - direct[i].box.top()) < 0.1);
-    }
+    const QImage again = pdftext::picture(replayed, 127);
+    QCOMPARE(again.size(), direct.size());
+    auto inkNear = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && qGray(image.pixel(x + dx, y + dy)) < 160)
+                    return true;
+        return false;
+    };
+    int ink = 0, strays = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const bool a = qGray(direct.pixel(x, y)) < 100, b = qGray(again.pixel(x, y)) < 100;
+            ink += a ? 1 : 0;
+            strays += (a && !inkNear(again, x, y)) || (b && !inkNear(direct, x, y)) ? 1 : 0;
+        }
+    QVERIFY(ink > 1000);
+    QCOMPARE(strays, 0);
 
     // Not a report file: an error, and the page stays.
     BoxRecorder boxes;

@@ -95,4 +95,4 @@ void TestCodePage::limitsInsertion()
 }
 
 QTEST_APPLESS_MAIN(TestCodePage)
-#include "tst_codepage.moc"
+#include "tst_CodePage.moc"

@@ -514,4 +514,4 @@ void TestTextForm::numbersIgnoreTheProcessLocale()
 }
 
 QTEST_APPLESS_MAIN(TestTextForm)
-#include "tst_textform.moc"
+#include "tst_TextForm.moc"

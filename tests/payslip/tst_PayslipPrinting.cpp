@@ -1,0 +1,220 @@
+// Printing a payslip through a real CUPS queue: the preview's print goes to the default
+// printer with no print dialog, and the job comes out of a PDF queue (cups-pdf) as one A4
+// portrait page with the payslip where the report put it. scripts/test starts cupsd and adds
+// the queue "PelmoraPDF"; where cupsd cannot run it says why in PELMORA_NO_CUPS.
+
+#include "PrintFixture.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/PrinterSetup.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
+
+using namespace platform::forms;
+using namespace platform::report;
+using namespace printfixture;
+
+namespace {
+
+// Queues whose device is cups-pdf.
+QStringList pdfQueues()
+{
+    QStringList queues;
+    const QString listing = pdftext::run(QStringLiteral("lpstat"), { QStringLiteral("-v") });
+    for (const QString& line : listing.split(QLatin1Char('\n'))) {
+        // "device for PelmoraPDF: cups-pdf:/"
+        const int colon = line.indexOf(QLatin1String(": cups-pdf:/"));
+        if (line.startsWith(QLatin1String("device for ")) && colon > 11)
+            queues << line.mid(11, colon - 11);
+    }
+    return queues;
+}
+
+// Where cups-pdf writes the jobs of this user.
+QStringList outputFolders()
+{
+    QStringList folders { QDir::homePath() + QStringLiteral("/PDF"),
+        QStringLiteral("/var/spool/cups-pdf/ANONYMOUS") };
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& raw : conf.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(QLatin1String("Out "))) {
+                QString out = line.mid(4).trimmed();
+                out.replace(QLatin1String("${HOME}"), QDir::homePath());
+                out.replace(QLatin1String("${USER}"), qEnvironmentVariable("USER"));
+                folders.prepend(out);
+            }
+        }
+    }
+    return folders;
+}
+
+QSet<QString> outputFiles()
+{
+    QSet<QString> files;
+    for (const QString& folder : outputFolders())
+        for (QDirIterator it(folder, { QStringLiteral("*.pdf") }, QDir::Files); it.hasNext();)
+            files.insert(it.next());
+    return files;
+}
+
+// The file of the job printed since `before`, once the queue is empty; empty after a minute.
+QString waitForJob(const QSet<QString>& before)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        const bool pending
+            = !pdftext::run(QStringLiteral("lpstat"), { QStringLiteral("-o") }).trimmed().isEmpty();
+        const QSet<QString> now = outputFiles() - before;
+        if (!pending && !now.isEmpty())
+            return *now.begin();
+        QTest::qWait(200);
+    }
+    return QString();
+}
+
+} // namespace
+
+class PayslipPrintingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void printGoesToTheDefaultPrinterAsOneA4Page();
+    void copiesSetToTwoStayForTheRun();
+
+private:
+    void start();
+    // Prints from the preview of the current payslip; `setup` runs on the printer setup first.
+    void printFromPreview(const std::function<void(PrinterSetup&)>& setup = {});
+
+    QString m_queue;
+    std::unique_ptr<fixture::Database> m_database;
+    std::unique_ptr<Application> m_application;
+};
+
+void PayslipPrintingTest::initTestCase()
+{
+    if (!pdftext::available())
+        QFAIL("poppler-utils is not installed (scripts/setup installs it)");
+    const QStringList queues = pdfQueues();
+    if (queues.isEmpty()) {
+        const QString reason = qEnvironmentVariable("PELMORA_NO_CUPS");
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("cupsd cannot run here: ") + reason));
+        QFAIL("No CUPS PDF queue is reachable: scripts/test starts cupsd and adds the queue "
+              "PelmoraPDF (cups-pdf)");
+    }
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    // Print to the default printer when it is a PDF queue; never to a real one.
+    m_queue = queues.contains(defaultPrinter) ? defaultPrinter : queues.first();
+}
+
+void PayslipPrintingTest::init()
+{
+    LayoutLoader::setLogicalDpi(96);
+    m_database = std::make_unique<fixture::Database>();
+    addEmployee(*m_database, QStringLiteral("A001"), QStringLiteral("王小明"));
+    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+}
+
+void PayslipPrintingTest::start()
+{
+    m_application = std::make_unique<Application>();
+    setUpPelmora(*m_application);
+    QVERIFY(createPelmoraForms(*m_application));
+    salaryNumberEdit()->setText(QStringLiteral("S1"));
+}
+
+void PayslipPrintingTest::cleanup()
+{
+    m_application.reset();
+    m_database.reset();
+    LayoutLoader::setLogicalDpi(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void PayslipPrintingTest::printFromPreview(const std::function<void(PrinterSetup&)>& setup)
+{
+    BoxRecorder boxes;
+    QVERIFY(print([&] {
+        PreviewWindow* window = Repost1->QuickRep1->previewWindow();
+        QPrinter* printer = Repost1->QuickRep1->printer();
+        QVERIFY(printer);
+        if (printer->printerName() != m_queue || setup) {
+            PrinterSetup dialog(Repost1->QuickRep1, printer, window);
+            dialog.printers()->setCurrentText(m_queue);
+            if (setup)
+                setup(dialog);
+            dialog.accept();
+        }
+        window->action(QStringLiteral("print"))->trigger();
+    }));
+    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('\n'))));
+}
+
+void PayslipPrintingTest::printGoesToTheDefaultPrinterAsOneA4Page()
+{
+    start();
+    const QSet<QString> before = outputFiles();
+    printFromPreview();
+    const QString job = waitForJob(before);
+    QVERIFY2(!job.isEmpty(), "the CUPS job did not come out of the PDF queue within a minute");
+
+    const QList<QSizeF> pages = pdftext::pageSizes(job);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(qAbs(pages.first().width() - 210) < 1 && qAbs(pages.first().height() - 297) < 1,
+        qPrintable(
+            QStringLiteral("%1 x %2 mm").arg(pages.first().width()).arg(pages.first().height())));
+
+    // The payslip where the report put it: the outer frame's corner 10 mm + 4, 44 px from the
+    // paper's corner, nothing in the margins.
+    const QImage page = pdftext::picture(job, 254);
+    auto dark = [&](double xMm, double yMm) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const int x = int(xMm * 10) + dx, y = int(yMm * 10) + dy;
+                if (page.valid(x, y) && qGray(page.pixel(x, y)) < 140)
+                    return true;
+            }
+        return false;
+    };
+    const double mm = 25.4 / 96;
+    QVERIFY(dark(10 + 4 * mm, 10 + 150 * mm)); // left edge of the outer frame
+    QVERIFY(dark(10 + 713 * mm, 10 + 150 * mm)); // its right edge
+    QVERIFY(!dark(10, 10 + 150 * mm));
+    QVERIFY(!dark(5, 150));
+}
+
+void PayslipPrintingTest::copiesSetToTwoStayForTheRun()
+{
+    // cups-pdf writes every copy as a page of the job's file.
+    auto pagesOfNextJob = [this](const std::function<void(PrinterSetup&)>& setup) {
+        const QSet<QString> before = outputFiles();
+        printFromPreview(setup);
+        const QString job = waitForJob(before);
+        return job.isEmpty() ? -1 : int(pdftext::pageSizes(job).size());
+    };
+    start();
+    QCOMPARE(pagesOfNextJob([](PrinterSetup& dialog) { dialog.copies()->setValue(2); }), 2);
+    // The next print of the run, with no setup: two copies still.
+    QCOMPARE(pagesOfNextJob({}), 2);
+    QCOMPARE(Repost1->QuickRep1->printer()->copyCount(), 2);
+
+    // A new run starts from the layout's one copy.
+    m_application.reset();
+    start();
+    QCOMPARE(pagesOfNextJob({}), 1);
+}
+
+QTEST_MAIN(PayslipPrintingTest)
+#include "tst_PayslipPrinting.moc"
