@@ -7,6 +7,7 @@
 #include "platform/forms/EnterMovesOn.h"
 #include "platform/forms/Guard.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -350,10 +351,53 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
     const bool leaves
         = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     if (leaves && m_modified) {
-        if (!runGuarded([this] { updateRecord(); }))
+        if (!runGuarded([this] { updateRecord(); })) {
             takeFocusBack();
+            // A click that took the focus is not delivered yet; it goes, so the command it
+            // aimed at does not run on the refused text (one box, no command).
+            dropPendingClick();
+        }
     }
     updateLook();
+}
+
+namespace {
+
+// Eats the mouse press still being delivered to a control of `form`, then goes at the next
+// turn of the event loop.
+class ClickEater : public QObject {
+public:
+    explicit ClickEater(QWidget* form)
+        : m_form(form)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !m_form || widget->window() != m_form)
+            return false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_form;
+};
+
+} // namespace
+
+void DbEdit::dropPendingClick()
+{
+    if (QApplication::mouseButtons() != Qt::NoButton
+        || QGuiApplication::mouseButtons() != Qt::NoButton)
+        new ClickEater(window());
 }
 
 void DbEdit::takeFocusBack()

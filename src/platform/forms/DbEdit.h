@@ -70,6 +70,7 @@ private:
     bool beginChange();
     void pasteLimited();
     void takeFocusBack();
+    void dropPendingClick();
     void onTextEdited();
 
     QPointer<data::DataSource> m_source;

@@ -8,6 +8,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DbEdit.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Guard.h"
 #include "platform/forms/LayoutLoader.h"
 #include "platform/forms/MessageBox.h"
 
@@ -101,6 +102,10 @@ private:
     void exec(const char* sql);
     QVariant scalar(const char* sql);
     void load();
+    bool runGuardedPost()
+    {
+        return platform::forms::runGuarded([this] { m_form->Items->post(); });
+    }
     // The focus entering by the keyboard, from another control.
     void enter(QWidget* edit)
     {
@@ -356,12 +361,27 @@ void DbEditTest::aTextThatDoesNotConvertKeepsTheValueAndTheFocus()
     QCOMPARE(m_form->Amount->selectedText(), QStringLiteral("1.2.3"));
     QCOMPARE(m_form->Items->fieldByName(QStringLiteral("i_amount")).asFloat(), 1.5);
 
-    // The post that would take it is refused the same way, and writes nothing.
+    // A click on a command takes the focus first: the one box of leaving the field, and the
+    // command's post that would take the text stops without a second one and writes nothing.
     boxes.clear();
     QTest::mouseClick(m_form->Post, Qt::LeftButton);
-    QVERIFY(!boxes.texts().isEmpty());
+    QCOMPARE(boxes.texts(),
+        QStringList({ "'1.2.3' is not a valid floating point value for field 'Amount'" }));
+    QCOMPARE(m_form->Items->state(), DatasetState::Edit);
     QCOMPARE(scalar("SELECT i_amount FROM item WHERE rowid = 1").toDouble(), 1.5);
     QTRY_COMPARE(QApplication::focusWidget(), m_form->Amount);
+
+    // A post while the focus stays in the edit shows the failure itself.
+    boxes.clear();
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->Amount);
+    QVERIFY(!runGuardedPost());
+    QCOMPARE(boxes.texts().size(), 1);
+    // Once the text is right, the next click runs its command.
+    boxes.clear();
+    QTest::keyClicks(m_form->Amount, QStringLiteral("4"));
+    QTest::mouseClick(m_form->Post, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(scalar("SELECT i_amount FROM item WHERE rowid = 1").toDouble(), 4.0);
 
     // A date is refused with its own message.
     boxes.clear();
