@@ -109,17 +109,8 @@ Edit::Edit(QWidget* parent)
 
 void Edit::keyPressEvent(QKeyEvent* event)
 {
-    char key = keyPressCharacter(event);
-    if (key != 0) {
-        {
-            KeyPressScope scope(event->modifiers());
-            emit KeyPress(key);
-        }
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (!passKeyPress(event, [this](char& key) { emit KeyPress(key); }))
+        return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // A single-line edit takes no action on Enter.
         event->accept();

@@ -237,17 +237,8 @@ void DbEdit::onTextEdited()
 
 void DbEdit::keyPressEvent(QKeyEvent* event)
 {
-    char key = keyPressCharacter(event);
-    if (key != 0) {
-        {
-            KeyPressScope scope(event->modifiers());
-            emit KeyPress(key);
-        }
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (!passKeyPress(event, [this](char& key) { emit KeyPress(key); }))
+        return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

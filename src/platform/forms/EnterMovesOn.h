@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <Qt>
 
-class QKeyEvent;
 class QWidget;
 
 namespace platform::forms {
@@ -38,5 +38,22 @@ private:
     Qt::KeyboardModifiers m_previous;
     bool m_hadPrevious;
 };
+
+// Raises a control's KeyPress event for a key event, with the modifiers held recorded. A handler
+// that sets the character to 0 swallows the key: the event is then accepted and false returned.
+template <typename Emit> bool passKeyPress(QKeyEvent* event, Emit emitKeyPress)
+{
+    char key = keyPressCharacter(event);
+    if (key == 0)
+        return true;
+    {
+        KeyPressScope scope(event->modifiers());
+        emitKeyPress(key);
+    }
+    if (key != 0)
+        return true;
+    event->accept();
+    return false;
+}
 
 } // namespace platform::forms
