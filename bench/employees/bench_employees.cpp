@@ -13,85 +13,31 @@
 #include "platform/forms/MessageBox.h"
 #include "shell/Startup.h"
 
+#include "BareRead.h"
+#include "PayrollDatabase.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
 
 using namespace platform::forms;
 
 namespace {
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-void build(const QString& path, int employees)
-{
-    QFile schema(QStringLiteral(PELMORA_SOURCE_DIR "/src/resources/schema.sql"));
-    schema.open(QIODevice::ReadOnly);
-    sqlite3* db = nullptr;
-    check(sqlite3_open(QFile::encodeName(path).constData(), &db), db);
-    check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), db);
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "INSERT INTO t_user (u_name, u_number, u_title, u_lv, u_class, u_indate, u_add1) "
-              "VALUES (?, ?, '工程師', '三等', '二級', '2010-04-01 00:00:00', ?)",
-              -1, &st, nullptr),
-        db);
-    for (int e = 0; e < employees; ++e) {
-        // Numbers stored out of order, so the search's order is not the browsing order.
-        const int n = int((qint64(e) * 7919) % employees);
-        const QByteArray name = QStringLiteral("員工%1").arg(e).toUtf8();
-        const QByteArray number = QByteArray("E") + QByteArray::number(n).rightJustified(6, '0');
-        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, number.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 3, e % 7);
-        check(sqlite3_step(st), db);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-}
-
 // The baseline: every row and column the employee table reads, stepped through bare.
 double bareRead(const QString& path)
 {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-        db);
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "SELECT rowid, u_sn, u_name, u_number, u_title, u_lv, u_class, u_indate, u_add1, "
-              "u_add2, u_add3 FROM t_user",
-              -1, &st, nullptr),
-        db);
-    size_t bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < 11; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                bytes += size_t(sqlite3_column_bytes(st, c));
-            else
-                bytes += size_t(sqlite3_column_int64(st, c) != 0);
-    sqlite3_finalize(st);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    sqlite3_close(db);
-    if (bytes == 0)
+    const bench::BareRead b = bench::bareRead(path,
+        { "SELECT rowid, u_sn, u_name, u_number, u_title, u_lv, u_class, u_indate, u_add1, "
+          "u_add2, u_add3 FROM t_user" },
+        bench::TimeOpen::No);
+    if (b.rawBytes == 0)
         std::printf("(nothing read)\n");
-    return ms;
+    return b.ms;
 }
 
 struct Figures {
@@ -113,7 +59,13 @@ Figures measure(int employees)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("borvoqel.mdb"));
-    build(path, employees);
+    bench::PayrollShape shape;
+    shape.employees = employees;
+    shape.numberDigits = 6;
+    shape.shuffledNumbers = true; // so the search's order is not the browsing order
+    shape.grade = "三等";
+    shape.department = "二級";
+    bench::generatePayroll(path, shape);
     const QString oldCwd = QDir::currentPath();
     QDir::setCurrent(folder.path());
 

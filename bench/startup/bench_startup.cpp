@@ -19,6 +19,10 @@
 
 #include "common/Records.h"
 
+#include "BareRead.h"
+#include "Measure.h"
+#include "PayrollDatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,13 +41,10 @@
 #include <map>
 #include <optional>
 #include <poll.h>
-#include <random>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 #include <xcb/damage.h>
@@ -51,124 +52,16 @@
 
 extern char** environ;
 
-using Clock = std::chrono::steady_clock;
-using platform::data::FieldDef;
+using bench::Clock;
+using bench::die;
+using bench::ms;
 
 namespace {
 
 constexpr int Months = 120;
 constexpr double EmptyAmounts = 0.4;
 
-[[noreturn]] void die(const char* what, const char* detail = "")
-{
-    std::fprintf(stderr, "bench_startup: %s %s\n", what, detail);
-    std::exit(1);
-}
-
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        die("sqlite:", sqlite3_errmsg(db));
-}
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 // --- databases -----------------------------------------------------------------------------
-
-void build(const QString& path, int employees)
-{
-    QFile schema(QStringLiteral(PELMORA_SOURCE_DIR "/src/resources/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        die("cannot read schema.sql");
-    QFile::remove(path);
-    sqlite3* db = nullptr;
-    check(sqlite3_open(QFile::encodeName(path).constData(), &db), db);
-    check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
-              nullptr),
-        db);
-    check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), db);
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    std::mt19937 rng(42);
-    std::uniform_int_distribution<int> cents(0, 9999999);
-    std::bernoulli_distribution empty(EmptyAmounts);
-    const auto bindAmount = [&](sqlite3_stmt* st, int i) {
-        if (empty(rng))
-            sqlite3_bind_null(st, i);
-        else
-            sqlite3_bind_double(st, i, cents(rng) / 100.0);
-    };
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "INSERT INTO t_user (u_name, u_number, u_title, u_lv, u_class, u_indate, u_add1, "
-              "u_add2, u_add3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              -1, &st, nullptr),
-        db);
-    for (int e = 0; e < employees; ++e) {
-        const QByteArray name = QStringLiteral("員工%1").arg(e).toUtf8();
-        const QByteArray number = QByteArray("E") + QByteArray::number(e).rightJustified(5, '0');
-        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, number.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, "工程師", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 4, "三級", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 5, "研發部", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 6, "2010-04-01 00:00:00", -1, SQLITE_STATIC);
-        for (int i = 7; i <= 9; ++i)
-            bindAmount(st, i);
-        check(sqlite3_step(st), db);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-
-    QByteArray sql
-        = "INSERT INTO m_money (m_sn, m_number, m_date, m_note, m_day, m_offday, m_freeday";
-    QByteArray values = "?, ?, ?, ?, ?, ?, ?";
-    for (const char* prefix : { "m_i", "m_u" })
-        for (int i = 1; i <= 9; ++i) {
-            sql += QByteArray(", ") + prefix + QByteArray::number(i);
-            values += ", ?";
-        }
-    for (const char* prefix : { "m_di", "m_du" })
-        for (int i = 1; i <= 7; ++i) {
-            sql += QByteArray(", ") + prefix + QByteArray::number(i);
-            values += ", ?";
-        }
-    sql += ") VALUES (" + values + ")";
-    check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db);
-    int sn = 0;
-    // Month by month, as a clerk enters them: the rows of one employee lie far apart.
-    for (int m = 0; m < Months; ++m) {
-        const QByteArray date = QStringLiteral("%1-%2-01 00:00:00")
-                                    .arg(2010 + m / 12)
-                                    .arg(m % 12 + 1, 2, 10, QLatin1Char('0'))
-                                    .toUtf8();
-        for (int e = 0; e < employees; ++e) {
-            const QByteArray s = QByteArray("S") + QByteArray::number(++sn).rightJustified(8, '0');
-            const QByteArray number
-                = QByteArray("E") + QByteArray::number(e).rightJustified(5, '0');
-            sqlite3_bind_text(st, 1, s.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, number.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, date.constData(), -1, SQLITE_TRANSIENT);
-            if (e % 10 == 0)
-                sqlite3_bind_text(st, 4, "加班費另計", -1, SQLITE_STATIC);
-            else
-                sqlite3_bind_null(st, 4);
-            sqlite3_bind_int(st, 5, 22);
-            sqlite3_bind_int(st, 6, e % 3);
-            sqlite3_bind_int(st, 7, 8);
-            for (int i = 8; i <= 7 + 32; ++i)
-                bindAmount(st, i);
-            check(sqlite3_step(st), db);
-            sqlite3_reset(st);
-        }
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    check(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-}
 
 // Builds the database of a folder unless a finished one is there already.
 void prepare(const QString& folder, int employees)
@@ -180,7 +73,15 @@ void prepare(const QString& folder, int employees)
         return;
     std::printf("building %d employees x %d months...\n", employees, Months);
     std::fflush(stdout);
-    build(path, employees);
+    bench::PayrollShape shape;
+    shape.employees = employees;
+    shape.months = Months;
+    shape.emptyAmounts = EmptyAmounts;
+    shape.grade = "三級";
+    shape.department = "研發部";
+    shape.randomAllowances = true;
+    shape.fastWrites = true;
+    bench::generatePayroll(path, shape);
     QFile marker(done);
     marker.open(QIODevice::WriteOnly);
 }
@@ -191,73 +92,9 @@ void prepare(const QString& folder, int employees)
 // salary and employee tables, the employee list's query.
 std::vector<QByteArray> startupStatements()
 {
-    const auto select = [](const std::vector<FieldDef>& record, const char* table) {
-        QByteArray sql = "SELECT rowid";
-        for (const FieldDef& f : record)
-            if (!f.calculated)
-                sql += ", \"" + f.name.toUtf8() + '"';
-        return sql + " FROM " + table;
-    };
-    return { select(employeeRecord(), "t_user"), select(salaryRecord(), "m_money"),
-        select(employeeRecord(), "t_user"), "SELECT * FROM t_user" };
-}
-
-double cpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-struct Bare {
-    double ms = 0;
-    double cpuMs = 0;
-    size_t rows = 0;
-    size_t rawBytes = 0; // 8 for a number, the bytes of a text, nothing for an empty cell
-};
-
-Bare bareLoop(const QString& path)
-{
-    Bare b;
-    double sum = 0; // touched so the reads are not optimised away
-    const Clock::time_point start = Clock::now();
-    const double cpuStart = cpuMs();
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-        db);
-    for (const QByteArray& sql : startupStatements()) {
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db);
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++b.rows;
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    sum += double(sqlite3_column_int64(st, c));
-                    b.rawBytes += 8;
-                    break;
-                case SQLITE_FLOAT:
-                    sum += sqlite3_column_double(st, c);
-                    b.rawBytes += 8;
-                    break;
-                case SQLITE_TEXT:
-                    sum += double(*sqlite3_column_text(st, c));
-                    b.rawBytes += size_t(sqlite3_column_bytes(st, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    b.ms = ms(Clock::now() - start);
-    b.cpuMs = cpuMs() - cpuStart;
-    if (sum == -1)
-        std::printf("?\n");
-    return b;
+    using bench::selectStored;
+    return { selectStored(employeeRecord(), "t_user"), selectStored(salaryRecord(), "m_money"),
+        selectStored(employeeRecord(), "t_user"), "SELECT * FROM t_user" };
 }
 
 // --- the program -----------------------------------------------------------------------------
@@ -347,8 +184,8 @@ public:
                     auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(ev);
                     if (title(d->drawable) == m_caption) {
                         result.ms = ms(at - start);
-                        result.hwmKb = peakKb(pid);
-                        result.cpuMs = processorMs(pid);
+                        result.hwmKb = bench::peakKb(pid);
+                        result.cpuMs = bench::processorMs(pid);
                         painted = true;
                     }
                 }
@@ -392,30 +229,6 @@ private:
         return t;
     }
 
-    static long peakKb(pid_t pid)
-    {
-        QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLong();
-        return 0;
-    }
-
-    static double processorMs(pid_t pid)
-    {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        const QByteArray stat = f.readAll();
-        // The fields after the command name, which may hold blanks: utime and stime are the
-        // 14th and 15th of the line.
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
-        return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-    }
-
     // Ends the program as the session would; kills it if it does not go within ten seconds.
     static void stop(pid_t pid)
     {
@@ -444,7 +257,7 @@ private:
 
 struct Figures {
     int employees = 0;
-    Bare bare;
+    bench::BareRead bare;
     Display::Result program;
 };
 
@@ -477,10 +290,10 @@ int main(int argc, char** argv)
     }
     QTemporaryDir temporary;
     const QString root = keep.isEmpty() ? temporary.path() : QDir(keep).absolutePath();
-    const auto folderOf = [&](int employees) {
-        return root + QStringLiteral("/e%1").arg(employees);
-    };
+    const auto folderOf
+        = [&](int employees) { return root + QStringLiteral("/e%1").arg(employees); };
 
+    const std::vector<QByteArray> statements = startupStatements();
     Display display;
     prepare(folderOf(0), 0);
     for (int n : sizes)
@@ -501,7 +314,8 @@ int main(int argc, char** argv)
             Figures& f = figures[i];
             f.employees = sizes[i];
             const QString folder = folderOf(sizes[i]);
-            const Bare b = bareLoop(folder + QStringLiteral("/borvoqel.mdb"));
+            const bench::BareRead b = bench::bareRead(
+                folder + QStringLiteral("/borvoqel.mdb"), statements, bench::TimeOpen::Yes);
             if (r == 0 || b.ms < f.bare.ms)
                 f.bare.ms = b.ms;
             if (r == 0 || b.cpuMs < f.bare.cpuMs)
@@ -521,8 +335,8 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("\nempty database: main menu %.1f ms (processor %.0f ms), peak %.1f MB\n",
-        empty.ms, empty.cpuMs, empty.hwmKb / 1024.0);
+    std::printf("\nempty database: main menu %.1f ms (processor %.0f ms), peak %.1f MB\n", empty.ms,
+        empty.cpuMs, empty.hwmKb / 1024.0);
     for (const Figures& f : figures) {
         const double added = (f.program.hwmKb - empty.hwmKb) * 1024.0;
         std::printf("\n%d employees x %d months, %zu rows read at start-up, raw values %.1f MB\n",
