@@ -422,8 +422,8 @@ void StartupTest::aFormThatCannotBeCreatedEndsWithExitCode1_data()
                               << "Layout TTQEL is malformed";
     QTest::newRow("unknown handler")
         << "TTUSER" << QByteArray(R"({"class": "TTUser", "components": [
-               {"name": "Button7", "kind": "Button", "events": {"onClick": "Button7Click"}}]})")
-        << "Button7: handler Button7Click not found in TTUser";
+               {"name": "Button8", "kind": "Button", "events": {"onClick": "Button8Click"}}]})")
+        << "Button8: handler Button8Click not found in TTUser";
     QTest::newRow("first form") << "TTMAIN" << QByteArray() << "Layout TTMAIN not found";
 }
 

@@ -5,9 +5,15 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DbEdit.h"
 #include "platform/forms/FlatPainter.h"
 #include "platform/forms/Image.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/MonthCalendar.h"
+#include "platform/report/Band.h"
+#include "platform/report/Failures.h"
+#include "platform/report/Printables.h"
+#include "platform/report/Report.h"
 
 namespace platform::forms {
 
@@ -27,9 +33,17 @@ ComponentRegistry::ComponentRegistry()
     add<Image>(QStringLiteral("Image"));
     add<MonthCalendar>(QStringLiteral("MonthCalendar"));
     add<FlatPainter>(QStringLiteral("FlatPainter"));
+    add<DbEdit>(QStringLiteral("DBEdit"));
     add<data::Table>(QStringLiteral("Table"));
     add<data::Query>(QStringLiteral("Query"));
     add<data::DataSource>(QStringLiteral("DataSource"));
+    add<report::Report>(QStringLiteral("Report"));
+    add<report::Band>(QStringLiteral("Band"));
+    add<report::ReportLabel>(QStringLiteral("ReportLabel"));
+    add<report::DataText>(QStringLiteral("DataText"));
+    add<report::Shape>(QStringLiteral("Shape"));
+    // The report's windows tell their failures in the same error box as every form.
+    report::setFailureHandler([](const QString& message) { showErrorBox(message); });
 }
 
 QObject* ComponentRegistry::create(const QString& kind) const

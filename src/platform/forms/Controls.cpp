@@ -1,5 +1,6 @@
 #include "platform/forms/Controls.h"
 
+#include "platform/forms/EnterMovesOn.h"
 #include "platform/forms/Form.h"
 
 #include <QKeyEvent>
@@ -104,6 +105,27 @@ void GroupBox::setColor(const QColor& color)
 Edit::Edit(QWidget* parent)
     : QLineEdit(parent)
 {
+}
+
+void Edit::keyPressEvent(QKeyEvent* event)
+{
+    char key = keyPressCharacter(event);
+    if (key != 0) {
+        {
+            KeyPressScope scope(event->modifiers());
+            emit KeyPress(key);
+        }
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A single-line edit takes no action on Enter.
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 } // namespace platform::forms

@@ -30,11 +30,15 @@ protected:
 // it is drawn opaque on its Color (the form colour by default), over whatever lies beneath.
 class Label : public QLabel {
     Q_OBJECT
+    Q_CLASSINFO("GraphicControl", "true")
     Q_PROPERTY(QString Caption READ text WRITE setCaption)
     Q_PROPERTY(QFont Font READ font WRITE setLabelFont)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
     Q_PROPERTY(bool Transparent READ transparent WRITE setTransparent)
     Q_PROPERTY(QColor Color READ color WRITE setColor)
+    // The control it labels: its mnemonic focuses it, and it gives that control its
+    // accessible name.
+    Q_PROPERTY(QWidget* FocusControl READ buddy WRITE setBuddy)
 
 public:
     explicit Label(QWidget* parent = nullptr);
@@ -76,9 +80,21 @@ class Edit : public QLineEdit {
     Q_PROPERTY(QString Text READ text WRITE setText)
     Q_PROPERTY(QFont Font READ font WRITE setFont)
     Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+    // The input method the layout asks for; Qt picks the input method itself.
+    Q_PROPERTY(QString ImeName MEMBER m_imeName)
 
 public:
     explicit Edit(QWidget* parent = nullptr);
+
+signals:
+    // Every typed character, before the edit handles it; set Key to 0 to swallow it.
+    void KeyPress(char& Key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_imeName;
 };
 
 } // namespace platform::forms

@@ -11,6 +11,7 @@ namespace platform::forms {
 // never stretched or centred. The picture is decoded once, when it is set.
 class Image : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("GraphicControl", "true")
     // The JPEG bytes as stored with the layout.
     Q_PROPERTY(QByteArray picture READ picture WRITE setPicture)
     // Convenience for layouts that name the picture instead of embedding it: a file or

@@ -34,9 +34,15 @@ int scaled(double value, double scale)
     return int(std::lround(value * scale));
 }
 
+// A control without a window of its own (a label, a picture) says so in its class info
+// "GraphicControl"; every windowed control lies in front of it.
 bool isGraphicControl(const QObject* object)
 {
-    return qobject_cast<const Label*>(object) || qobject_cast<const Image*>(object);
+    if (!object->isWidgetType())
+        return false;
+    const QMetaObject* meta = object->metaObject();
+    const int index = meta->indexOfClassInfo("GraphicControl");
+    return index >= 0 && qstrcmp(meta->classInfo(index).value(), "true") == 0;
 }
 
 QString describe(const QObject* object)
@@ -211,9 +217,14 @@ void LayoutLoader::createComponents(QObject* container, const QJsonValue& compon
                     QStringLiteral("a control cannot be placed on %1").arg(describe(container)));
             }
             widget->setParent(parent);
-        } else {
-            // Non-visual components belong to the form wherever the layout lists them.
+        } else if (container->isWidgetType()) {
+            // Non-visual components belong to the form wherever the layout lists them among
+            // controls.
             component->setParent(m_form);
+        } else {
+            // Inside a non-visual component (a band in its report, a printable in its band)
+            // the layout's tree is kept: the container owns what it lists, in order.
+            component->setParent(container);
         }
         m_components.append(component);
         m_events.append(definition.value(QLatin1String("events")).toObject());
@@ -236,6 +247,10 @@ void LayoutLoader::applySettings(QObject* object, const QJsonObject& settings)
             || key == QLatin1String("Width") || key == QLatin1String("Height");
         if (!isGeometry)
             continue;
+        // A non-visual component that has a place of its own (a report, a printable, whose
+        // boxes are page measures) takes it as a plain setting, never scaled.
+        if (!widget && object->metaObject()->indexOfProperty(key.toLatin1().constData()) >= 0)
+            continue;
         if (!widget || !it.value().isDouble())
             throw Error(describe(object), QStringLiteral("invalid setting %1").arg(key));
         const int value = scaled(it.value().toDouble(), m_scale);
@@ -255,8 +270,9 @@ void LayoutLoader::applySettings(QObject* object, const QJsonObject& settings)
         widget->setGeometry(geometry);
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         const QString key = it.key();
-        if (key == QLatin1String("Left") || key == QLatin1String("Top")
-            || key == QLatin1String("Width") || key == QLatin1String("Height"))
+        if (widget
+            && (key == QLatin1String("Left") || key == QLatin1String("Top")
+                || key == QLatin1String("Width") || key == QLatin1String("Height")))
             continue;
         setSetting(object, key, it.value());
     }

@@ -1,0 +1,366 @@
+#include "platform/forms/DbEdit.h"
+
+#include "platform/data/CodePage.h"
+#include "platform/data/Field.h"
+#include "platform/data/TextForm.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/EnterMovesOn.h"
+#include "platform/forms/Guard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace platform::forms {
+
+namespace {
+
+// Keeps a wide text within its size in bytes of code page 950, whatever puts the text in
+// (typing, the input method, the context menu's paste).
+class ByteLimit : public QValidator {
+public:
+    ByteLimit(const DbEdit* edit)
+        : QValidator(const_cast<DbEdit*>(edit))
+        , m_edit(edit)
+    {
+    }
+
+    State validate(QString& text, int&) const override
+    {
+        const data::Field* field = m_edit->field();
+        if (!field || field->kind() != data::FieldKind::WideText)
+            return Acceptable;
+        return data::cp950ByteLength(text) <= field->size() ? Acceptable : Invalid;
+    }
+
+private:
+    const DbEdit* m_edit;
+};
+
+// A printable character typed without Ctrl or Alt.
+bool isCharacter(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool changesText(QKeyEvent* event)
+{
+    if (event == QKeySequence::Paste || event == QKeySequence::Cut || event == QKeySequence::Undo
+        || event == QKeySequence::Redo || event == QKeySequence::Delete
+        || event == QKeySequence::DeleteStartOfWord || event == QKeySequence::DeleteEndOfWord
+        || event == QKeySequence::DeleteEndOfLine || event == QKeySequence::DeleteCompleteLine
+        || event == QKeySequence::Backspace)
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    return isCharacter(event);
+}
+
+} // namespace
+
+DbEdit::DbEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setValidator(new ByteLimit(this));
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+    updateLook();
+}
+
+DbEdit::~DbEdit()
+{
+    unbind();
+}
+
+void DbEdit::setDataSource(data::DataSource* source)
+{
+    if (m_source == source)
+        return;
+    disconnect(m_sourceConnection);
+    m_source = source;
+    if (m_source)
+        m_sourceConnection
+            = connect(m_source, &data::DataSource::dataSetChanged, this, &DbEdit::bind);
+    bind();
+}
+
+void DbEdit::setDataField(const QString& name)
+{
+    m_fieldName = name;
+    refresh();
+}
+
+data::Field* DbEdit::field() const
+{
+    if (!m_dataset || !m_dataset->isActive() || m_fieldName.isEmpty())
+        return nullptr;
+    return m_dataset->findField(m_fieldName);
+}
+
+bool DbEdit::canModify() const
+{
+    const data::Field* f = field();
+    return f && f->canModify();
+}
+
+void DbEdit::unbind()
+{
+    for (const auto& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    if (m_dataset && m_hook)
+        m_dataset->removeUpdateRecordHook(m_hook);
+    m_hook = 0;
+    m_dataset = nullptr;
+}
+
+void DbEdit::bind()
+{
+    unbind();
+    m_dataset = m_source ? m_source->dataSet() : nullptr;
+    if (m_dataset) {
+        data::Dataset* dataset = m_dataset;
+        m_connections << connect(dataset, &data::Dataset::activeChanged, this, &DbEdit::refresh)
+                      << connect(dataset, &data::Dataset::currentChanged, this, &DbEdit::refresh)
+                      << connect(dataset, &data::Dataset::stateChanged, this,
+                             [this] {
+                                 // Back to browsing without a post (cancel): the stored value.
+                                 if (m_dataset->state() == data::DatasetState::Browse)
+                                     refresh();
+                             })
+                      << connect(dataset, &data::Dataset::fieldChanged, this,
+                             [this](data::Field* changed) {
+                                 if (changed == field() && !m_modified)
+                                     refresh();
+                             })
+                      << connect(dataset, &data::Dataset::calcFieldsChanged, this, [this] {
+                             const data::Field* f = field();
+                             if (f && f->isCalculated())
+                                 refresh();
+                         });
+        // The dataset goes first when a form is destroyed: forget it, so nothing reaches it.
+        m_connections << connect(dataset, &QObject::destroyed, this, [this] {
+            m_hook = 0;
+            unbind();
+            refresh();
+        });
+        m_hook = dataset->addUpdateRecordHook([this] {
+            try {
+                updateRecord();
+            } catch (...) {
+                takeFocusBack();
+                throw;
+            }
+        });
+    }
+    refresh();
+}
+
+void DbEdit::refresh()
+{
+    m_modified = false;
+    const data::Field* f = field();
+    m_refreshing = true;
+    setText(f ? f->displayText() : QString());
+    m_refreshing = false;
+    updateLook();
+}
+
+void DbEdit::updateLook()
+{
+    const data::Field* f = field();
+    setReadOnly(!canModify());
+    const Qt::Alignment horizontal
+        = hasFocus() || !f ? Qt::AlignLeft : (f->alignment() & Qt::AlignHorizontal_Mask);
+    setAlignment(horizontal | Qt::AlignVCenter);
+}
+
+void DbEdit::updateRecord()
+{
+    if (!m_modified)
+        return;
+    data::Field* f = field();
+    if (!f)
+        return;
+    if (m_source && !m_source->edit())
+        return;
+    f->setText(text());
+    m_modified = false;
+    // The field's own text form ("1.50" reads back as "1.5").
+    refresh();
+}
+
+bool DbEdit::beginChange()
+{
+    if (!canModify() || !m_source)
+        return false;
+    if (m_dataset->state() == data::DatasetState::Edit
+        || m_dataset->state() == data::DatasetState::Insert)
+        return true;
+    bool editing = false;
+    runGuarded([&] { editing = m_source->edit(); });
+    return editing;
+}
+
+void DbEdit::onTextEdited()
+{
+    if (m_refreshing)
+        return;
+    // A change that did not come through a key (the context menu): the dataset must be
+    // editing too, or the change is undone.
+    m_modified = true;
+    if (m_dataset && (m_dataset->state() == data::DatasetState::Edit
+            || m_dataset->state() == data::DatasetState::Insert))
+        return;
+    const QString typed = text();
+    if (beginChange()) {
+        m_refreshing = true;
+        setText(typed);
+        m_refreshing = false;
+        m_modified = true;
+    } else {
+        refresh();
+        beep();
+    }
+}
+
+void DbEdit::keyPressEvent(QKeyEvent* event)
+{
+    char key = keyPressCharacter(event);
+    if (key != 0) {
+        {
+            KeyPressScope scope(event->modifiers());
+            emit KeyPress(key);
+        }
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter changes nothing; moving on is the KeyPress handler's business.
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (field()) {
+            refresh();
+            selectAll();
+        }
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    if (!changesText(event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const data::Field* f = field();
+    const QString typed = event->text();
+    const bool character = isCharacter(event);
+    if (character && f && !data::acceptsCharacter(f->kind(), typed.at(0))) {
+        beep();
+        event->accept();
+        return;
+    }
+    if (!beginChange()) {
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Paste) {
+        pasteLimited();
+        event->accept();
+        return;
+    }
+    if (character && f && f->kind() == data::FieldKind::WideText) {
+        QString rest = text();
+        if (hasSelectedText())
+            rest.remove(selectionStart(), selectedText().size());
+        if (!data::cp950InsertFits(rest, typed, f->size())) {
+            beep();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DbEdit::pasteLimited()
+{
+    QString pasted = QGuiApplication::clipboard()->text();
+    // A single-line edit takes the first line.
+    const int lineEnd = int(pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
+    if (lineEnd >= 0)
+        pasted.truncate(lineEnd);
+    const data::Field* f = field();
+    if (f && f->kind() == data::FieldKind::WideText) {
+        QString rest = text();
+        if (hasSelectedText())
+            rest.remove(selectionStart(), selectedText().size());
+        pasted = data::truncateToCp950Bytes(pasted, f->size() - data::cp950ByteLength(rest));
+    }
+    if (pasted.isEmpty() && !hasSelectedText())
+        return;
+    insert(pasted);
+    m_modified = true;
+}
+
+void DbEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() && !beginChange()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void DbEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    updateLook();
+    // Entered by the keyboard (or by the program): typing replaces the text. A click places
+    // the caret; the window coming back to the front leaves the selection as it was.
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break;
+    default:
+        selectAll();
+        break;
+    }
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Another window taking the focus (a box, another program) is no leaving of the field.
+    const bool leaves = event->reason() != Qt::ActiveWindowFocusReason
+        && event->reason() != Qt::PopupFocusReason;
+    if (leaves && m_modified) {
+        if (!runGuarded([this] { updateRecord(); }))
+            takeFocusBack();
+    }
+    updateLook();
+}
+
+void DbEdit::takeFocusBack()
+{
+    QTimer::singleShot(0, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
+}
+
+} // namespace platform::forms

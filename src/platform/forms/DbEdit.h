@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Dataset.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace platform::data {
+class Field;
+}
+
+namespace platform::forms {
+
+// Single-line edit bound to one field of a data source's dataset.
+//
+// It shows the field's display text in the current record (empty with the dataset closed or
+// without a record), placed by the field's alignment while it has no focus and on the left
+// while it has. A key that would change the text (a character the field's kind takes,
+// Backspace, Delete, paste, cut, undo) first puts the dataset into edit state, or insert on
+// a dataset without rows; a character the kind refuses beeps and changes nothing. A wide text
+// takes no more than its size in bytes of code page 950, typed or pasted. The typed text goes
+// into the field when the edit loses the focus and when the dataset posts or settles; a text
+// that does not convert is shown in the error box, the field keeps its value and the focus
+// comes back with the whole text selected. Escape puts the field's value back. An edit on a
+// field that cannot be changed (calculated, read-only) never edits but still takes the focus
+// and raises KeyPress.
+class DbEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(platform::data::DataSource* DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QFont Font READ font WRITE setFont)
+    // The input method the layout asks for; Qt picks the input method itself.
+    Q_PROPERTY(QString ImeName MEMBER m_imeName)
+
+public:
+    explicit DbEdit(QWidget* parent = nullptr);
+    ~DbEdit() override;
+
+    data::DataSource* dataSource() const { return m_source; }
+    void setDataSource(data::DataSource* source);
+    QString dataField() const { return m_fieldName; }
+    void setDataField(const QString& name);
+
+    // The bound field while its dataset is open; null otherwise.
+    data::Field* field() const;
+    // Whether the text was typed and not yet handed to the field.
+    bool isModified() const { return m_modified; }
+    // Hands the typed text to the field; throws the conversion message. Nothing when the text
+    // was not typed.
+    void updateRecord();
+
+signals:
+    // Every typed character, before the edit handles it; set Key to 0 to swallow it.
+    void KeyPress(char& Key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void bind();
+    void unbind();
+    void refresh();
+    void updateLook();
+    bool canModify() const;
+    // Puts the dataset into edit (or insert) state for a change about to be typed.
+    bool beginChange();
+    void pasteLimited();
+    void takeFocusBack();
+    void onTextEdited();
+
+    QPointer<data::DataSource> m_source;
+    QPointer<data::Dataset> m_dataset;
+    QString m_fieldName;
+    QString m_imeName;
+    bool m_modified = false;
+    bool m_refreshing = false;
+    int m_hook = 0;
+    QList<QMetaObject::Connection> m_connections;
+    QMetaObject::Connection m_sourceConnection;
+};
+
+} // namespace platform::forms

@@ -1,0 +1,39 @@
+#include "platform/report/Band.h"
+
+#include "platform/report/Printables.h"
+
+#include <QPainter>
+
+namespace platform::report {
+
+Band::Band(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QSizeF Band::size() const
+{
+    return QSizeF(m_pixels.width() * kTenthsPerPixel, m_pixels.height() * kTenthsPerPixel);
+}
+
+QList<Printable*> Band::printables() const
+{
+    QList<Printable*> result;
+    for (QObject* child : children())
+        if (auto* printable = qobject_cast<Printable*>(child))
+            result.append(printable);
+    return result;
+}
+
+void Band::draw(QPainter& painter) const
+{
+    if (m_color.isValid() && m_color != Qt::white)
+        painter.fillRect(QRectF(QPointF(0, 0), size() * 10), m_color);
+    for (const Printable* printable : printables()) {
+        painter.save();
+        printable->draw(painter);
+        painter.restore();
+    }
+}
+
+} // namespace platform::report

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QRect>
+#include <QRectF>
+
+class QPainter;
+
+namespace platform::report {
+
+class Printable;
+
+// A band of a report: its printables are its children, drawn in the order they were created
+// (the layout's order). Its box is given in pixels at 96 dpi and kept in tenths of a
+// millimetre; the report places it on the page.
+class Band : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Left READ left WRITE setLeft)
+    Q_PROPERTY(int Top READ top WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(BandKind BandType READ bandType WRITE setBandType)
+    Q_PROPERTY(QColor Color READ color WRITE setColor)
+
+public:
+    // Only the detail band is printed by this report layer; the other kinds are refused.
+    enum BandKind { rbDetail };
+    Q_ENUM(BandKind)
+
+    explicit Band(QObject* parent = nullptr);
+
+    int left() const { return m_pixels.left(); }
+    int top() const { return m_pixels.top(); }
+    int width() const { return m_pixels.width(); }
+    int height() const { return m_pixels.height(); }
+    void setLeft(int value) { m_pixels.moveLeft(value); }
+    void setTop(int value) { m_pixels.moveTop(value); }
+    void setWidth(int value) { m_pixels.setWidth(value); }
+    void setHeight(int value) { m_pixels.setHeight(value); }
+    // Width and height in tenths of a millimetre.
+    QSizeF size() const;
+
+    BandKind bandType() const { return m_kind; }
+    void setBandType(BandKind kind) { m_kind = kind; }
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color) { m_color = color; }
+
+    QList<Printable*> printables() const;
+
+    // Paints the band with its top-left corner at the painter's origin, in tenths of a
+    // millimetre.
+    void draw(QPainter& painter) const;
+
+private:
+    QRect m_pixels;
+    BandKind m_kind = rbDetail;
+    QColor m_color = Qt::white;
+};
+
+} // namespace platform::report
