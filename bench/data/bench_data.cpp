@@ -294,8 +294,9 @@ int main(int argc, char** argv)
         "employee-number search:      %8.2f us (a tenth: %.2f us)             growth %.2f\n",
         big.employeeLocateUs, small.employeeLocateUs,
         big.employeeLocateUs / small.employeeLocateUs);
-    std::printf("snapshot memory:             %8.1f MB counted, %8.1f MB resident growth at open, raw "
-                "values %8.1f MB\n",
+    std::printf(
+        "snapshot memory:             %8.1f MB counted, %8.1f MB resident growth at open, raw "
+        "values %8.1f MB\n",
         big.snapshot / 1048576.0, big.heap / 1048576.0, big.raw / 1048576.0);
     std::printf("  ratio counted/raw %.2f, resident/raw %.2f (target <= 2)\n",
         double(big.snapshot) / double(big.raw), double(big.heap) / double(big.raw));

@@ -86,8 +86,8 @@ void build(const QString& path, int employees)
     QFile::remove(path);
     sqlite3* db = nullptr;
     check(sqlite3_open(QFile::encodeName(path).constData(), &db), db);
-    check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
-              nullptr),
+    check(sqlite3_exec(
+              db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr),
         db);
     check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
@@ -477,9 +477,8 @@ int main(int argc, char** argv)
     }
     QTemporaryDir temporary;
     const QString root = keep.isEmpty() ? temporary.path() : QDir(keep).absolutePath();
-    const auto folderOf = [&](int employees) {
-        return root + QStringLiteral("/e%1").arg(employees);
-    };
+    const auto folderOf
+        = [&](int employees) { return root + QStringLiteral("/e%1").arg(employees); };
 
     Display display;
     prepare(folderOf(0), 0);
@@ -521,8 +520,8 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("\nempty database: main menu %.1f ms (processor %.0f ms), peak %.1f MB\n",
-        empty.ms, empty.cpuMs, empty.hwmKb / 1024.0);
+    std::printf("\nempty database: main menu %.1f ms (processor %.0f ms), peak %.1f MB\n", empty.ms,
+        empty.cpuMs, empty.hwmKb / 1024.0);
     for (const Figures& f : figures) {
         const double added = (f.program.hwmKb - empty.hwmKb) * 1024.0;
         std::printf("\n%d employees x %d months, %zu rows read at start-up, raw values %.1f MB\n",
