@@ -34,7 +34,8 @@ void* resize(void* block, size_t oldBytes, size_t newBytes)
         return result;
     }
     if (isMapped) {
-        result = mmap(nullptr, newBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        result
+            = mmap(nullptr, newBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (result == MAP_FAILED)
             throw std::bad_alloc();
     } else if (!wasMapped) {

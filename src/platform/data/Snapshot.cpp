@@ -239,10 +239,9 @@ size_t Snapshot::memoryBytes() const
     size_t bytes = m_rowids.capacity() * sizeof(int64_t) + m_columns.capacity() * sizeof(Column);
     for (const Column& c : m_columns)
         bytes += c.present.capacity() * sizeof(uint64_t) + c.before.capacity() * sizeof(uint32_t)
-            + c.narrow.capacity() * sizeof(int32_t)
-            + c.ints.capacity() * sizeof(int64_t) + c.reals.capacity() * sizeof(double)
-            + c.textOffset.capacity() * sizeof(uint32_t) + c.textLength.capacity() * sizeof(uint32_t)
-            + c.arena.capacity();
+            + c.narrow.capacity() * sizeof(int32_t) + c.ints.capacity() * sizeof(int64_t)
+            + c.reals.capacity() * sizeof(double) + c.textOffset.capacity() * sizeof(uint32_t)
+            + c.textLength.capacity() * sizeof(uint32_t) + c.arena.capacity();
     bytes += m_stored.size() * (sizeof(uint64_t) + sizeof(QVariant) + 2 * sizeof(void*));
     return bytes;
 }

@@ -221,5 +221,4 @@ private:
     std::unordered_map<uint64_t, QVariant> m_stored;
 };
 
-
 } // namespace platform::data

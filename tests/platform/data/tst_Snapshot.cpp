@@ -165,8 +165,8 @@ private slots:
     {
         QTest::addColumn<bool>("real");
         QTest::addColumn<QVariantList>("values");
-        QTest::newRow("32-bit integers") << false
-                                         << QVariantList { 1, -5, INT32_MAX, INT32_MIN, 0 };
+        QTest::newRow("32-bit integers")
+            << false << QVariantList { 1, -5, INT32_MAX, INT32_MIN, 0 };
         QTest::newRow("integer beyond 32 bits")
             << false << QVariantList { 7, qlonglong(1) << 40, -3, -(qlonglong(1) << 50) };
         QTest::newRow("hundredths") << true << QVariantList { 12.34, -0.01, 21474836.47, 0.5 };
@@ -238,8 +238,8 @@ private slots:
         for (uint32_t r = 0; r < rows; r += 4999)
             QCOMPARE(s.isNull(r, 0) ? -1.0 : s.realAt(r, 0), r % 5 >= 2 ? r * 0.5 : -1.0);
         const size_t valueBytes = rows / 5 * 3 * sizeof(double) / 2; // as hundredths
-        QVERIFY2(s.memoryBytes() < valueBytes * 12 / 10,
-            qPrintable(QString::number(s.memoryBytes())));
+        QVERIFY2(
+            s.memoryBytes() < valueBytes * 12 / 10, qPrintable(QString::number(s.memoryBytes())));
         // Emptying and filling early rows moves the whole column.
         s.setNull(2, 0);
         s.setReal(0, 0, -3.0);
