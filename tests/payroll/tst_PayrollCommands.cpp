@@ -20,6 +20,35 @@ void click(const char* button)
     TQel->findChild<QPushButton*>(QString::fromLatin1(button))->click();
 }
 
+// One command, given as the clerk gives it; a salary search looks for "S2".
+void give(Command command)
+{
+    switch (command) {
+    case Command::SalaryMove:
+        click("Button4");
+        break;
+    case Command::SalarySearch:
+        edit(QStringLiteral("Edit2"))->setText(QStringLiteral("S2"));
+        click("Button14");
+        break;
+    case Command::EmployeeMove:
+        click("Button10");
+        break;
+    case Command::Insert:
+        click("Button6");
+        break;
+    case Command::Save:
+        click("Button13");
+        break;
+    case Command::Delete:
+        click("Button11");
+        break;
+    case Command::Back:
+        click("Button1");
+        break;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Start)
@@ -182,33 +211,12 @@ void PayrollCommandsTest::commandsByState()
     }
     QVERIFY(session.boxes.boxes().isEmpty());
 
-    switch (command) {
-    case Command::SalaryMove:
-        click("Button4");
-        break;
-    case Command::SalarySearch:
-        edit(QStringLiteral("Edit2"))->setText(QStringLiteral("S2"));
-        click("Button14");
-        break;
-    case Command::EmployeeMove:
-        click("Button10");
-        break;
-    case Command::Insert:
-        click("Button6");
-        break;
-    case Command::Save:
-        click("Button13");
-        break;
-    case Command::Delete:
-        click("Button11");
-        break;
-    case Command::Back:
-        click("Button1");
+    give(command);
+    if (command == Command::Back) {
         QVERIFY(!TQel->isVisible());
         QVERIFY(tMain->isVisible());
         QVERIFY(!TUser->isVisible());
         TQel->Show();
-        break;
     }
     QCOMPARE(session.boxes.texts(), boxes);
     QCOMPARE(shown("DBEdit52"), shownNumber);
@@ -246,24 +254,7 @@ void PayrollCommandsTest::anUntouchedInsertIsDropped()
     edit(QStringLiteral("DBEdit3"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(edit(QStringLiteral("DBEdit3")), Qt::Key_Tab);
 
-    switch (command) {
-    case Command::SalaryMove:
-        click("Button4");
-        break;
-    case Command::SalarySearch:
-        edit(QStringLiteral("Edit2"))->setText(QStringLiteral("S2"));
-        click("Button14");
-        break;
-    case Command::EmployeeMove:
-        click("Button10");
-        break;
-    case Command::Insert:
-        click("Button6");
-        break;
-    default:
-        click("Button11");
-        break;
-    }
+    give(command);
     QVERIFY(session.boxes.boxes().isEmpty());
     QCOMPARE(shown("DBEdit52"), shownNumber);
     QCOMPARE(TQel->ADOTable1->state(), state);
