@@ -3,7 +3,6 @@
 #include "common/NotFound.h"
 #include "common/RecordMove.h"
 #include "payroll/TQel_p.h"
-#include "platform/Error.h"
 #include "platform/forms/EnterMovesOn.h"
 #include "shell/TMain_p.h"
 
@@ -37,17 +36,8 @@ void TTUser::Button4Click(QObject* /*Sender*/)
 void TTUser::Button7Click(QObject* /*Sender*/)
 {
     const QString number = Edit1->text();
-    // A save that fails here is an error, not a search that found nothing.
-    ADOTable1->settle();
-    bool found = false;
-    try {
-        found = ADOTable1->locate(QStringLiteral("u_number"), number);
-    } catch (const platform::Error&) {
-        if (!ADOTable1->isActive())
-            throw;
-    }
-    if (!found)
-        showNotFoundMessage();
+    searchOrNotFound(
+        *ADOTable1, [&] { return ADOTable1->locate(QStringLiteral("u_number"), number); });
 }
 
 void TTUser::Button5Click(QObject* /*Sender*/)

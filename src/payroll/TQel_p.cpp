@@ -8,29 +8,9 @@
 #include "platform/forms/EnterMovesOn.h"
 #include "shell/TMain_p.h"
 
-#include <exception>
-
 using platform::forms::enterMovesOn;
 
 TTQel* TQel = nullptr;
-
-namespace {
-
-// A search settles the table first: a save that fails there, or a closed table, is an error
-// for the error box. Whatever goes wrong after that, while looking or moving, is "not found".
-template <typename Search> bool found(platform::data::Dataset& table, Search search)
-{
-    table.settle();
-    try {
-        return search();
-    } catch (const std::exception&) {
-        if (!table.isActive())
-            throw;
-        return false;
-    }
-}
-
-} // namespace
 
 void TTQel::ADOTable1CalcFields(QObject* /*DataSet*/)
 {
@@ -70,8 +50,8 @@ void TTQel::Button12Click(QObject* /*Sender*/)
 void TTQel::Button8Click(QObject* /*Sender*/)
 {
     const QString number = Edit1->text();
-    if (!found(*ADOTable2, [&] { return ADOTable2->locate(QStringLiteral("u_number"), number); }))
-        showNotFoundMessage();
+    searchOrNotFound(
+        *ADOTable2, [&] { return ADOTable2->locate(QStringLiteral("u_number"), number); });
 }
 
 // --- the salary list ----------------------------------------------------------------------
@@ -120,9 +100,8 @@ void TTQel::Button11Click(QObject* /*Sender*/)
 void TTQel::Button14Click(QObject* /*Sender*/)
 {
     const QString number = Edit2->text();
-    if (!found(*ADOTable1,
-            [&] { return ADOTable1->locateInSnapshot(QStringLiteral("m_sn"), number); }))
-        showNotFoundMessage();
+    searchOrNotFound(
+        *ADOTable1, [&] { return ADOTable1->locateInSnapshot(QStringLiteral("m_sn"), number); });
 }
 
 // Nothing is settled: a pending change waits for the form's return. The main menu shows
@@ -297,11 +276,13 @@ void TTQel::Button15Click(QObject* /*Sender*/)
 {
     Repost1->ADOQuery1->close();
     Repost1->ADOQuery1->clearSql();
-    Repost1->ADOQuery1->addSqlLine(QStringLiteral(
-        "SELECT * FROM t_user INNER JOIN m_money ON t_user.u_number = m_money.m_number  WHERE m_money.m_sn=:usersn"));
+    Repost1->ADOQuery1->addSqlLine(
+        QStringLiteral("SELECT * FROM t_user INNER JOIN m_money ON t_user.u_number = "
+                       "m_money.m_number  WHERE m_money.m_sn=:usersn"));
     // The salary number as shown, as text: an empty field is the empty text, never null.
     const QString salaryNumber = DBEdit52->text();
-    Repost1->ADOQuery1->paramByName(QStringLiteral("usersn")).value = QVariant::fromValue(salaryNumber);
+    Repost1->ADOQuery1->paramByName(QStringLiteral("usersn")).value
+        = QVariant::fromValue(salaryNumber);
     Repost1->ADOQuery1->open();
     Repost1->QuickRep1->preview();
 }
