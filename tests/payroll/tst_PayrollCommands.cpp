@@ -542,24 +542,7 @@ void PayrollCommandsTest::aFailedSaveStopsTheCommand()
     enter("DBEdit3", QStringLiteral("7"));
     if (badText)
         type("DBEdit4", QStringLiteral("1.2.3")); // still in the edit
-    switch (command) {
-    case Command::SalaryMove:
-        click("Button4");
-        break;
-    case Command::SalarySearch:
-        edit(QStringLiteral("Edit2"))->setText(QStringLiteral("S2"));
-        click("Button14");
-        break;
-    case Command::EmployeeMove:
-        click("Button10");
-        break;
-    case Command::Insert:
-        click("Button6");
-        break;
-    default:
-        click("Button13");
-        break;
-    }
+    give(command);
     // One error box, no "not found"; the record stays as typed, for the clerk to correct.
     QCOMPARE(session.boxes.texts(),
         QStringList { badText ? "'1.2.3' is not a valid floating point value for field 'm_u1'"

@@ -13,7 +13,7 @@ Band::Band(QObject* parent)
 
 QSizeF Band::size() const
 {
-    return QSizeF(m_pixels.width() * kTenthsPerPixel, m_pixels.height() * kTenthsPerPixel);
+    return tenths().size();
 }
 
 QList<Printable*> Band::printables() const

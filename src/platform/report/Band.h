@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/report/PixelBox.h"
+
 #include <QColor>
 #include <QObject>
-#include <QRect>
 #include <QRectF>
 
 class QPainter;
@@ -15,7 +16,7 @@ enum class TextMode;
 // A band of a report: its printables are its children, drawn in the order they were created
 // (the layout's order). Its box is given in pixels at 96 dpi and kept in tenths of a
 // millimetre; the report places it on the page.
-class Band : public QObject {
+class Band : public QObject, public PixelBox {
     Q_OBJECT
     Q_PROPERTY(int Left READ left WRITE setLeft)
     Q_PROPERTY(int Top READ top WRITE setTop)
@@ -31,14 +32,6 @@ public:
 
     explicit Band(QObject* parent = nullptr);
 
-    int left() const { return m_pixels.left(); }
-    int top() const { return m_pixels.top(); }
-    int width() const { return m_pixels.width(); }
-    int height() const { return m_pixels.height(); }
-    void setLeft(int value) { m_pixels.moveLeft(value); }
-    void setTop(int value) { m_pixels.moveTop(value); }
-    void setWidth(int value) { m_pixels.setWidth(value); }
-    void setHeight(int value) { m_pixels.setHeight(value); }
     // Width and height in tenths of a millimetre.
     QSizeF size() const;
 
@@ -54,7 +47,6 @@ public:
     void draw(QPainter& painter, TextMode mode) const;
 
 private:
-    QRect m_pixels;
     BandKind m_kind = rbDetail;
     QColor m_color = Qt::white;
 };

@@ -82,8 +82,7 @@ Printable::Printable(QObject* parent)
 
 QRectF Printable::box() const
 {
-    return QRectF(m_pixels.left() * kTenthsPerPixel, m_pixels.top() * kTenthsPerPixel,
-        m_pixels.width() * kTenthsPerPixel, m_pixels.height() * kTenthsPerPixel);
+    return tenths();
 }
 
 Band* Printable::band() const

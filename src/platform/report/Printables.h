@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/Dataset.h"
+#include "platform/report/PixelBox.h"
 
 #include <QColor>
 #include <QFont>
@@ -25,17 +26,13 @@ class Report;
 // characters goes as an item of its own, in the face that draws it.
 enum class TextMode { Direct, Recorded };
 
-// Lengths on a page are kept in tenths of a millimetre. Layouts give boxes in pixels at 96 dpi
-// (what the report designer showed); they are converted once, never scaled with the screen.
-constexpr double kTenthsPerPixel = 254.0 / 96.0;
-
 // A font of a layout (its size in pixels at 96 dpi) for a painter whose unit is a hundredth
 // of a millimetre.
 QFont pageFont(const QFont& font);
 
 // Something a band prints: a box in tenths of a millimetre relative to the band's top-left
 // corner. Printables draw in the order their band holds them.
-class Printable : public QObject {
+class Printable : public QObject, public PixelBox {
     Q_OBJECT
     Q_PROPERTY(int Left READ left WRITE setLeft)
     Q_PROPERTY(int Top READ top WRITE setTop)
@@ -45,15 +42,6 @@ class Printable : public QObject {
 public:
     explicit Printable(QObject* parent = nullptr);
 
-    // The stored box in pixels at 96 dpi, as the layout gives it.
-    int left() const { return m_pixels.left(); }
-    int top() const { return m_pixels.top(); }
-    int width() const { return m_pixels.width(); }
-    int height() const { return m_pixels.height(); }
-    void setLeft(int value) { m_pixels.moveLeft(value); }
-    void setTop(int value) { m_pixels.moveTop(value); }
-    void setWidth(int value) { m_pixels.setWidth(value); }
-    void setHeight(int value) { m_pixels.setHeight(value); }
     // The box in tenths of a millimetre.
     QRectF box() const;
 
@@ -65,7 +53,6 @@ public:
     virtual void draw(QPainter& painter, TextMode mode) const = 0;
 
 private:
-    QRect m_pixels;
 };
 
 // Text printable: one line, never wrapped or cut; with AutoSize its box takes the width of the
