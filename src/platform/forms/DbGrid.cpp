@@ -120,10 +120,18 @@ DbGrid::DbGrid(QWidget* parent)
     verticalHeader()->setFixedWidth(12);
     connect(m_model, &DbGridModel::currentRowChanged, this, &DbGrid::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::sizeColumns);
+    // A row the dataset added or took away shifts the view's current index with the rows;
+    // the dataset's current row is what the grid shows, so put the cell back on it. These
+    // connections come after the selection model's own, so they run once it has moved.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { showDatasetRow(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { showDatasetRow(); });
     sizeColumns();
 }
 
-DbGrid::~DbGrid() = default;
+DbGrid::~DbGrid()
+{
+    unbind();
+}
 
 void DbGrid::setDataSource(data::DataSource* source)
 {
@@ -137,9 +145,22 @@ void DbGrid::setDataSource(data::DataSource* source)
     bind();
 }
 
+void DbGrid::unbind()
+{
+    if (m_dataset && m_hook)
+        m_dataset->removeUpdateRecordHook(m_hook);
+    m_hook = 0;
+    m_dataset = nullptr;
+}
+
 void DbGrid::bind()
 {
-    m_model->setDataset(m_source ? m_source->dataSet() : nullptr);
+    unbind();
+    m_dataset = m_source ? m_source->dataSet() : nullptr;
+    // A save or move made elsewhere (a button, a search) takes the cell being typed too.
+    if (m_dataset)
+        m_hook = m_dataset->addUpdateRecordHook([this] { takeOpenCell(); });
+    m_model->setDataset(m_dataset);
 }
 
 QFont DbGrid::titleFont() const
@@ -198,35 +219,64 @@ bool DbGrid::isUntouchedNewRow() const
     return dataset && dataset->state() == data::DatasetState::Insert && !dataset->isModified();
 }
 
+void DbGrid::takeOpenCell()
+{
+    const QModelIndex index = currentIndex();
+    auto* editor = qobject_cast<QLineEdit*>(indexWidget(index));
+    if (state() == EditingState && editor)
+        m_model->setData(index, editor->text(), Qt::EditRole);
+}
+
+bool DbGrid::closeOpenCell()
+{
+    QWidget* editor = indexWidget(currentIndex());
+    if (state() != EditingState || !editor)
+        return true;
+    if (!act([&] { takeOpenCell(); }))
+        return false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 bool DbGrid::appendAtEnd()
 {
     data::Dataset* dataset = m_model->dataset();
-    if (!dataset || !dataset->isActive() || isUntouchedNewRow())
+    if (!dataset || !dataset->isActive() || !closeOpenCell() || isUntouchedNewRow())
         return false;
     if (m_source && !m_source->autoEdit())
         return false;
-    act([&] { dataset->append(); });
-    return true;
+    return act([&] { dataset->append(); });
 }
 
 void DbGrid::followDataset(int from, int to)
 {
     if (m_following || to < 0 || m_model->columnCount() == 0)
         return;
-    m_following = true;
-    const int column = std::max(currentIndex().column(), 0);
-    const QModelIndex index = m_model->index(to, column);
-    setCurrentIndex(index);
     // A jump (a search, the first or last row) shows the row in the middle of the visible
     // rows where the rows around it allow; a step only brings it into view.
-    scrollTo(index, from >= 0 && std::abs(to - from) == 1 ? EnsureVisible : PositionAtCenter);
-    m_following = false;
+    showDatasetRow(from >= 0 && std::abs(to - from) == 1 ? EnsureVisible : PositionAtCenter);
+}
+
+void DbGrid::showDatasetRow(QAbstractItemView::ScrollHint scroll)
+{
+    const int row = m_model->currentRow();
+    if (row < 0 || m_model->columnCount() == 0)
+        return;
+    const QModelIndex index = m_model->index(row, std::max(currentIndex().column(), 0));
+    const bool wasFollowing = std::exchange(m_following, true);
+    if (index != currentIndex() || !selectionModel()->isSelected(index)
+        || selectionModel()->selectedIndexes().size() != 1)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_following = wasFollowing;
+    scrollTo(index, scroll);
 }
 
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_following || !current.isValid())
+    // While the model adds or takes away a row the selection model moves the current index
+    // by itself, in the row numbers from before the change: not a move of the clerk's.
+    if (m_following || !current.isValid() || m_model->isChangingRows())
         return;
     data::Dataset* dataset = m_model->dataset();
     if (!dataset || !dataset->isActive() || current.row() == m_model->currentRow())
@@ -238,26 +288,43 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     const int insertAt = dataset->insertPosition();
     const int before = dataset->recordCount();
     m_following = true;
-    const bool moved = act([&] {
+    act([&] {
         dataset->settle();
         if (inserting && dataset->recordCount() == before && target > insertAt)
             --target;
         dataset->moveTo(target);
     });
     m_following = false;
-    const int now = m_model->currentRow();
-    if (!moved || now != current.row()) {
-        m_following = true;
-        setCurrentIndex(m_model->index(std::max(now, 0), current.column()));
-        m_following = false;
-    }
+    if (m_model->currentRow() != current.row() || !selectionModel()->isSelected(current))
+        showDatasetRow();
+}
+
+// A click on a row below a new row that the click drops lands, once the row is gone, on the
+// row under the pointer: the view selects by position, so the highlight is set right again.
+void DbGrid::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    showDatasetRow();
+}
+
+void DbGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    QTableView::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        showDatasetRow();
+}
+
+void DbGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    showDatasetRow();
 }
 
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    data::Field* field = m_model->fieldAt(index.column());
+    data::Dataset* dataset = m_model->dataset();
     if (trigger == AnyKeyPressed || trigger == EditKeyPressed || trigger == DoubleClicked) {
-        data::Field* field = m_model->fieldAt(index.column());
-        data::Dataset* dataset = m_model->dataset();
         if (!field || !dataset || index.row() != m_model->currentRow())
             return false;
         if (trigger == AnyKeyPressed) {
@@ -280,7 +347,48 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
         return QTableView::edit(
             m_model->index(m_model->currentRow(), index.column()), trigger, event);
     }
-    return QTableView::edit(index, trigger, event);
+    // Any other opening of a cell (the next cell after Tab) only while the row is being
+    // edited: a cell never takes text into a row in browse state.
+    if (field && dataset && index.row() == m_model->currentRow() && field->canModify()
+        && dataset->state() != data::DatasetState::Browse)
+        return QTableView::edit(index, trigger, event);
+    return false;
+}
+
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::EditNextItem
+        && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // Tab in an open cell: its text is already in the record; the move is the grid's own,
+    // so that it neither wraps round to the first row nor opens a cell on a row at rest.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex before = currentIndex();
+    tabTo(hint == QAbstractItemDelegate::EditNextItem);
+    const QModelIndex now = currentIndex();
+    if (now != before && now.row() == before.row())
+        QAbstractItemView::edit(now);
+}
+
+void DbGrid::tabTo(bool forward)
+{
+    const QModelIndex current = currentIndex();
+    const int lastRow = m_model->rowCount() - 1;
+    const int lastColumn = m_model->columnCount() - 1;
+    if (forward && current.row() == lastRow && current.column() == lastColumn) {
+        if (appendAtEnd())
+            setCurrentIndex(m_model->index(m_model->currentRow(), 0));
+        return;
+    }
+    if (!forward && current.row() <= 0 && current.column() <= 0)
+        return; // no cell before the first: stay
+    if (!closeOpenCell())
+        return;
+    const QModelIndex next = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (next.isValid())
+        setCurrentIndex(next);
 }
 
 void DbGrid::keyPressEvent(QKeyEvent* event)
@@ -289,7 +397,6 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     const bool active = dataset && dataset->isActive();
     const QModelIndex current = currentIndex();
     const int lastRow = m_model->rowCount() - 1;
-    const int lastColumn = m_model->columnCount() - 1;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
 
     if (active && event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
@@ -302,7 +409,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     }
     if (active && event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
         event->accept();
-        if (!m_source || m_source->autoEdit())
+        if ((!m_source || m_source->autoEdit()) && closeOpenCell())
             act([&] { dataset->insert(); });
         return;
     }
@@ -313,27 +420,28 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (active && event->key() == Qt::Key_Down && modifiers == Qt::NoModifier
-        && current.row() == lastRow) {
+        && current.row() >= lastRow) {
         event->accept();
         appendAtEnd();
         return;
     }
-    if (active && event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier
-        && current.row() == lastRow && current.column() == lastColumn) {
+    if (active && event->key() == Qt::Key_Up && modifiers == Qt::NoModifier && current.row() <= 0) {
+        // Nowhere to go, but the row is settled as a move would.
         event->accept();
-        appendAtEnd();
+        if (closeOpenCell())
+            act([&] { dataset->settle(); });
         return;
     }
-    if (active && lastRow < 0 && event->key() == Qt::Key_Down) {
+    if (active && modifiers == Qt::NoModifier && event->key() == Qt::Key_Tab) {
         event->accept();
-        appendAtEnd();
+        tabTo(true);
         return;
     }
     if (active
         && (event->key() == Qt::Key_Backtab
-            || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier))
-        && current.row() <= 0 && current.column() <= 0) {
-        event->accept(); // no cell before the first: stay
+            || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier))) {
+        event->accept();
+        tabTo(false);
         return;
     }
     const QString text = event->text();
@@ -348,6 +456,11 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
             setCurrentIndex(first);
             edit(first, AnyKeyPressed, event);
         }
+        return;
+    }
+    if (active && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        && !closeOpenCell()) {
+        event->accept();
         return;
     }
     QTableView::keyPressEvent(event);

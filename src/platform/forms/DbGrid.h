@@ -41,24 +41,42 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
+protected slots:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
     void bind();
+    void unbind();
     void sizeColumns();
     void followDataset(int from, int to);
+    // Puts the current cell and the highlight on the dataset's current row, keeping the column,
+    // without moving the dataset.
+    void showDatasetRow(QAbstractItemView::ScrollHint scroll = EnsureVisible);
     // Runs a dataset operation, guarded; false when it failed (shown in the error box).
     template <class F> bool act(F&& operation);
+    // The text being typed in the open cell goes into the record; throws the conversion message.
+    void takeOpenCell();
+    // Takes the open cell and closes it; false (the cell stays open) when its text was refused.
+    bool closeOpenCell();
+    // Tab and Shift+Tab: the next or previous cell; past the last cell a new row.
+    void tabTo(bool forward);
     bool appendAtEnd();
     bool isUntouchedNewRow() const;
 
     QPointer<data::DataSource> m_source;
+    QPointer<data::Dataset> m_dataset; // the one the update-record hook is on
     DbGridModel* m_model;
     QMetaObject::Connection m_sourceConnection;
     QString m_imeName;
+    int m_hook = 0;
     bool m_following = false;
 };
 

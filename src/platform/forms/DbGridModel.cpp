@@ -96,9 +96,11 @@ void DbGridModel::checkCount()
 void DbGridModel::rowInserted(int position)
 {
     m_cachedRow = -1;
+    m_changingRows = true;
     beginInsertRows(QModelIndex(), position, position);
     ++m_rows;
     endInsertRows();
+    m_changingRows = false;
 }
 
 void DbGridModel::rowRemoved(int position)
@@ -106,9 +108,11 @@ void DbGridModel::rowRemoved(int position)
     m_cachedRow = -1;
     if (position < 0 || position >= m_rows)
         return;
+    m_changingRows = true;
     beginRemoveRows(QModelIndex(), position, position);
     --m_rows;
     endRemoveRows();
+    m_changingRows = false;
 }
 
 void DbGridModel::rowChanged(int position)

@@ -25,6 +25,8 @@ public:
     data::Field* fieldAt(int column) const;
     // Where the current row stands, the record being inserted counted; -1 when none.
     int currentRow() const;
+    // While a row is being added or taken away (a view's current index moves by itself then).
+    bool isChangingRows() const { return m_changingRows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,6 +54,7 @@ private:
     std::vector<int> m_columns; // field index per column
     int m_rows = 0;
     int m_current = -1;
+    bool m_changingRows = false;
     mutable int m_cachedRow = -1;
     mutable std::vector<QVariant> m_cachedValues;
 };
