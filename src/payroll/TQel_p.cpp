@@ -50,8 +50,8 @@ void TTQel::Button12Click(QObject* /*Sender*/)
 void TTQel::Button8Click(QObject* /*Sender*/)
 {
     const QString number = Edit1->text();
-    searchOrNotFound(
-        *ADOTable2, [&] { return ADOTable2->locate(QStringLiteral("u_number"), number); });
+    searchOrNotFound(*ADOTable2, *ADOTable1,
+        [&] { return ADOTable2->locate(QStringLiteral("u_number"), number); });
 }
 
 // --- the salary list ----------------------------------------------------------------------

@@ -75,6 +75,8 @@ private slots:
     void aSearchThatFindsNothingStillSaves();
     void salaryNumberSearch_data();
     void salaryNumberSearch();
+    void aSearchThatFailsAfterMovingGoesBack_data();
+    void aSearchThatFailsAfterMovingGoesBack();
     void twoEmployeesWithOneNumberKeepTheRecord();
     void withoutTheEmployeeTable();
     void withoutTheSalaryTable();
@@ -433,6 +435,61 @@ void PayrollCommandsTest::salaryNumberSearch()
     QCOMPARE(session.boxes.texts(), notFound ? QStringList { NotFound } : QStringList());
     // The employee never changes.
     QCOMPARE(shown("DBEdit2"), employeeMoves ? QStringLiteral("E02") : QStringLiteral("E01"));
+}
+
+void PayrollCommandsTest::aSearchThatFailsAfterMovingGoesBack_data()
+{
+    QTest::addColumn<QString>("employee"); // stood on before the search
+    QTest::addColumn<QString>("salaryNumber");
+    QTest::addColumn<QString>("searchEdit");
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<QString>("searchButton");
+
+    // S7's actual amounts overflow the totals: moving onto it fails once the table has moved.
+    QTest::newRow("employee search") << "E03"
+                                     << "S6"
+                                     << "Edit1"
+                                     << "E04"
+                                     << "Button8";
+    QTest::newRow("salary-number search") << "E04"
+                                          << "S8"
+                                          << "Edit2"
+                                          << "S7"
+                                          << "Button14";
+}
+
+void PayrollCommandsTest::aSearchThatFailsAfterMovingGoesBack()
+{
+    QFETCH(QString, employee);
+    QFETCH(QString, salaryNumber);
+    QFETCH(QString, searchEdit);
+    QFETCH(QString, searchText);
+    QFETCH(QString, searchButton);
+
+    Session session;
+    QVERIFY(session.start({ standardRows().first(),
+        "INSERT INTO m_money (m_sn, m_number, m_u1, m_u2) VALUES ('S5', 'E03', 5, NULL), "
+        "('S6', 'E03', 6, NULL), ('S7', 'E04', 1.5E308, 1.5E308), ('S8', 'E04', 8, NULL)" }));
+    // To the record, the way the clerk would; stepping onto S7 on the way shows its failure.
+    for (int i = 0; i < 4 && shown("DBEdit2") != employee; ++i)
+        click("Button10");
+    click("Button4");
+    QCOMPARE(shown("DBEdit2"), employee);
+    QCOMPARE(shown("DBEdit52"), salaryNumber);
+    session.boxes.clear();
+    const int employeeRow = TQel->ADOTable2->recNo();
+    const int salaryRow = TQel->ADOTable1->recNo();
+    const QString total = shown("DBEdit39");
+    QVERIFY(!total.isEmpty());
+
+    edit(searchEdit)->setText(searchText);
+    click(qPrintable(searchButton));
+    QCOMPARE(session.boxes.texts(), QStringList { NotFound });
+    QCOMPARE(TQel->ADOTable2->recNo(), employeeRow);
+    QCOMPARE(TQel->ADOTable1->recNo(), salaryRow);
+    QCOMPARE(shown("DBEdit2"), employee);
+    QCOMPARE(shown("DBEdit52"), salaryNumber);
+    QCOMPARE(shown("DBEdit39"), total);
 }
 
 void PayrollCommandsTest::twoEmployeesWithOneNumberKeepTheRecord()

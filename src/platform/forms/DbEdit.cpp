@@ -5,49 +5,17 @@
 #include "platform/data/TextForm.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/EnterMovesOn.h"
+#include "platform/forms/FieldInput.h"
 #include "platform/forms/Guard.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QTimer>
-#include <QValidator>
 
 namespace platform::forms {
 
 namespace {
-
-// Keeps a wide text within its size in bytes of code page 950, whatever puts the text in
-// (typing, the input method, the context menu's paste).
-class ByteLimit : public QValidator {
-public:
-    ByteLimit(const DbEdit* edit)
-        : QValidator(const_cast<DbEdit*>(edit))
-        , m_edit(edit)
-    {
-    }
-
-    State validate(QString& text, int&) const override
-    {
-        const data::Field* field = m_edit->field();
-        if (!field || field->kind() != data::FieldKind::WideText)
-            return Acceptable;
-        return data::cp950ByteLength(text) <= field->size() ? Acceptable : Invalid;
-    }
-
-private:
-    const DbEdit* m_edit;
-};
-
-// A printable character typed without Ctrl or Alt.
-bool isCharacter(const QKeyEvent* event)
-{
-    const QString text = event->text();
-    return !text.isEmpty() && text.at(0).isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
 
 bool changesText(QKeyEvent* event)
 {
@@ -64,7 +32,7 @@ bool changesText(QKeyEvent* event)
     default:
         break;
     }
-    return isCharacter(event);
+    return isCharacterKey(event);
 }
 
 } // namespace
@@ -72,7 +40,10 @@ bool changesText(QKeyEvent* event)
 DbEdit::DbEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    setValidator(new ByteLimit(this));
+    setValidator(new FieldInputValidator(this, [this] {
+        const data::Field* f = field();
+        return f && f->kind() == data::FieldKind::WideText ? f->size() : -1;
+    }));
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
     updateLook();
 }
@@ -261,18 +232,13 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
     }
     const data::Field* f = field();
     const QString typed = event->text();
-    const bool character = isCharacter(event);
+    const bool character = isCharacterKey(event);
     if (character && f && !data::acceptsCharacter(f->kind(), typed.at(0))) {
         beep();
         event->accept();
         return;
     }
     if (!beginChange()) {
-        event->accept();
-        return;
-    }
-    if (event == QKeySequence::Paste) {
-        pasteLimited();
         event->accept();
         return;
     }
@@ -287,26 +253,6 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     QLineEdit::keyPressEvent(event);
-}
-
-void DbEdit::pasteLimited()
-{
-    QString pasted = QGuiApplication::clipboard()->text();
-    // A single-line edit takes the first line.
-    const int lineEnd = int(pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
-    if (lineEnd >= 0)
-        pasted.truncate(lineEnd);
-    const data::Field* f = field();
-    if (f && f->kind() == data::FieldKind::WideText) {
-        QString rest = text();
-        if (hasSelectedText())
-            rest.remove(selectionStart(), selectedText().size());
-        pasted = data::truncateToCp950Bytes(pasted, f->size() - data::cp950ByteLength(rest));
-    }
-    if (pasted.isEmpty() && !hasSelectedText())
-        return;
-    insert(pasted);
-    m_modified = true;
 }
 
 void DbEdit::inputMethodEvent(QInputMethodEvent* event)

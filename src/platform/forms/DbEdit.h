@@ -18,9 +18,10 @@ namespace platform::forms {
 // without a record), placed by the field's alignment while it has no focus and on the left
 // while it has. A key that would change the text (a character the field's kind takes,
 // Backspace, Delete, paste, cut, undo) first puts the dataset into edit state, or insert on
-// a dataset without rows; a character the kind refuses beeps and changes nothing. A wide text
-// takes no more than its size in bytes of code page 950, typed or pasted. The typed text goes
-// into the field when the edit loses the focus and when the dataset posts or settles; a text
+// a dataset without rows; a character the kind refuses beeps and changes nothing. Text that
+// comes in by any way takes the one rule of FieldInput.h: one line, and a wide text no more
+// than its size in bytes of code page 950. The typed text goes into the field when the edit
+// loses the focus and when the dataset posts or settles; a text
 // that does not convert is shown in the error box, the field keeps its value and the focus
 // comes back with the whole text selected. Escape puts the field's value back. An edit on a
 // field that cannot be changed (calculated, read-only) never edits but still takes the focus
@@ -68,7 +69,6 @@ private:
     bool canModify() const;
     // Puts the dataset into edit (or insert) state for a change about to be typed.
     bool beginChange();
-    void pasteLimited();
     void takeFocusBack();
     void dropPendingClick();
     void onTextEdited();

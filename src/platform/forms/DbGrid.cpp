@@ -6,6 +6,7 @@
 #include "platform/data/TextForm.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/DbGridModel.h"
+#include "platform/forms/FieldInput.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/MessageBox.h"
 
@@ -20,23 +21,6 @@ namespace platform::forms {
 
 namespace {
 
-// A wide text cell takes no more than its size in bytes of code page 950.
-class CellLimit : public QValidator {
-public:
-    CellLimit(int bytes, QObject* parent)
-        : QValidator(parent)
-        , m_bytes(bytes)
-    {
-    }
-    State validate(QString& text, int&) const override
-    {
-        return data::cp950ByteLength(text) <= m_bytes ? Acceptable : Invalid;
-    }
-
-private:
-    int m_bytes;
-};
-
 // The in-place editor: the characters the field's kind takes, within its byte size.
 class CellEditor : public QLineEdit {
 public:
@@ -49,10 +33,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        const QString text = event->text();
-        if (!text.isEmpty() && text.at(0).isPrint()
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && !data::acceptsCharacter(m_kind, text.at(0))) {
+        if (isCharacterKey(event) && !data::acceptsCharacter(m_kind, event->text().at(0))) {
             beep();
             event->accept();
             return;
@@ -78,8 +59,8 @@ public:
         const data::Field* field = m_grid->gridModel()->fieldAt(index.column());
         auto* editor = new CellEditor(field ? field->kind() : data::FieldKind::WideText, parent);
         editor->setFrame(false);
-        if (field && field->kind() == data::FieldKind::WideText)
-            editor->setValidator(new CellLimit(field->size(), editor));
+        const int bytes = field && field->kind() == data::FieldKind::WideText ? field->size() : -1;
+        editor->setValidator(new FieldInputValidator(editor, [bytes] { return bytes; }));
         return editor;
     }
 

@@ -59,7 +59,10 @@ BoxAnswer showBox(const Box& box)
         dialog.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     }
+    // exec() gives the standard button pressed (Escape presses the box's escape button).
     switch (dialog.exec()) {
+    case QMessageBox::Ok:
+        return BoxAnswer::Ok;
     case QMessageBox::Yes:
         return BoxAnswer::Yes;
     case QMessageBox::No:
@@ -67,7 +70,7 @@ BoxAnswer showBox(const Box& box)
     case QMessageBox::Cancel:
         return BoxAnswer::Cancel;
     default:
-        // Closed without a button (Escape, the close box): the cautious answer.
+        // Closed without a button: the cautious answer.
         if (box.kind == BoxKind::Question)
             return BoxAnswer::No;
         return box.kind == BoxKind::Confirmation ? BoxAnswer::Cancel : BoxAnswer::Ok;

@@ -13,6 +13,8 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -55,6 +57,9 @@ public slots:
     void PostClick(QObject*) { Items->post(); }
 };
 
+enum class WayIn { CtrlV, ContextMenu, MiddleClick, Drop, InputMethod };
+Q_DECLARE_METATYPE(WayIn)
+
 namespace {
 const char* const kLayout = R"({"class": "TEdits", "components": [
   {"name": "Items", "kind": "Table",
@@ -91,6 +96,8 @@ private slots:
     void aCharacterTheKindRefusesBeepsAndChangesNothing();
     void textStopsAtItsSizeInCodePageBytes_data();
     void textStopsAtItsSizeInCodePageBytes();
+    void everyWayInTakesOneLine_data();
+    void everyWayInTakesOneLine();
     void theTextReachesTheFieldOnLeavingAndOnPost();
     void aTextThatDoesNotConvertKeepsTheValueAndTheFocus();
     void escapePutsTheValueBack();
@@ -318,6 +325,106 @@ void DbEditTest::textStopsAtItsSizeInCodePageBytes()
     QCOMPARE(m_form->Name->text(), kept);
     QTest::keyClick(m_form->Name, Qt::Key_Tab);
     m_form->Items->post();
+    QCOMPARE(scalar("SELECT i_name FROM item WHERE rowid = 1").toString(), kept);
+}
+
+void DbEditTest::everyWayInTakesOneLine_data()
+{
+    QTest::addColumn<WayIn>("way");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("kept"); // after "first", 5 of i_name's 10 bytes
+
+    const struct {
+        const char* name;
+        QString incoming;
+        QString kept;
+    } texts[] = {
+        { "lines", QStringLiteral("ab\r\ncd\nef"), QStringLiteral("firstab") },
+        { "tab", QStringLiteral("a\tb"), QStringLiteral("firstab") },
+        { "leading NUL", QString(QChar(0)) + QStringLiteral("ab"), QStringLiteral("firstab") },
+        { "over-long Chinese", QStringLiteral("員工姓名"), QStringLiteral("first員工") },
+        { "nothing left", QStringLiteral("\nab"), QStringLiteral("first") },
+    };
+    const struct {
+        const char* name;
+        WayIn way;
+    } ways[] = {
+        { "Ctrl+V", WayIn::CtrlV },
+        { "context menu", WayIn::ContextMenu },
+        { "middle click", WayIn::MiddleClick },
+        { "drop", WayIn::Drop },
+        { "input method", WayIn::InputMethod },
+    };
+    for (const auto& way : ways)
+        for (const auto& text : texts)
+            QTest::addRow("%s: %s", way.name, text.name) << way.way << text.incoming << text.kept;
+}
+
+// Every way text comes into the edit, through the widget's own handling of it.
+void DbEditTest::everyWayInTakesOneLine()
+{
+    QFETCH(WayIn, way);
+    QFETCH(QString, incoming);
+    QFETCH(QString, kept);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (way == WayIn::MiddleClick && !clipboard->supportsSelection())
+        QSKIP("The platform has no selection to paste (offscreen); the X server run takes it.");
+
+    load();
+    DbEdit* name = m_form->Name;
+    enter(name);
+    QTest::keyClick(name, Qt::Key_End);
+    const QPoint end(name->width() - 4, name->height() / 2);
+    switch (way) {
+    case WayIn::CtrlV:
+        clipboard->setText(incoming);
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case WayIn::ContextMenu: {
+        clipboard->setText(incoming);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, end, name->mapToGlobal(end));
+        QApplication::sendEvent(name, &event);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        // The menu's entries are known by the shortcut they show.
+        const QString shortcut = QLatin1Char('\t')
+            + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(shortcut))
+                paste = action;
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+        menu->close();
+        break;
+    }
+    case WayIn::MiddleClick:
+        clipboard->setText(incoming, QClipboard::Selection);
+        QTest::mouseClick(name, Qt::MiddleButton, Qt::NoModifier, end);
+        break;
+    case WayIn::Drop: {
+        QMimeData data;
+        data.setText(incoming);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(name, &enter);
+        QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(name, &move);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(name, &drop);
+        break;
+    }
+    case WayIn::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(incoming);
+        QApplication::sendEvent(name, &event);
+        break;
+    }
+    }
+    QCOMPARE(name->text(), kept);
+    if (kept != QStringLiteral("first"))
+        QCOMPARE(m_form->Items->state(), DatasetState::Edit);
+    QTest::keyClick(name, Qt::Key_Tab);
+    m_form->Items->settle();
     QCOMPARE(scalar("SELECT i_name FROM item WHERE rowid = 1").toString(), kept);
 }
 

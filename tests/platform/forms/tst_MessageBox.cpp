@@ -3,9 +3,31 @@
 #include "platform/forms/Guard.h"
 #include "platform/forms/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QtTest>
 
 using namespace platform::forms;
+
+Q_DECLARE_METATYPE(BoxKind)
+Q_DECLARE_METATYPE(BoxAnswer)
+
+namespace {
+
+// A key pressed in the box instead of a button clicked.
+constexpr int EscapeKey = -1;
+constexpr int EnterKey = -2;
+
+QMessageBox* shownBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
 
 class MessageBoxTest : public QObject {
     Q_OBJECT
@@ -16,6 +38,8 @@ private slots:
     void boxesAreRecordedInOrderWithTheTitle();
     void questionsTakePrimedAnswers();
     void guardShowsEachExceptionOnce();
+    void realBoxesAnswerWhatWasPressed_data();
+    void realBoxesAnswerWhatWasPressed();
 };
 
 void MessageBoxTest::fullStopByByteOrder_data()
@@ -116,6 +140,87 @@ void MessageBoxTest::guardShowsEachExceptionOnce()
     QCOMPARE(boxes.texts(),
         QStringList({ "ADOTable1: Cannot perform this operation on a closed dataset.",
             "plain failure.", "Unknown exception." }));
+}
+
+void MessageBoxTest::realBoxesAnswerWhatWasPressed_data()
+{
+    QTest::addColumn<BoxKind>("kind");
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons"); // the box offers
+    QTest::addColumn<int>("press"); // a standard button, or a key
+    QTest::addColumn<BoxAnswer>("answer");
+
+    const QMessageBox::StandardButtons ok = QMessageBox::Ok;
+    const QMessageBox::StandardButtons yesNo = QMessageBox::Yes | QMessageBox::No;
+    const QMessageBox::StandardButtons okCancel = QMessageBox::Ok | QMessageBox::Cancel;
+    QTest::newRow("error: OK") << BoxKind::Error << ok << int(QMessageBox::Ok) << BoxAnswer::Ok;
+    QTest::newRow("error: Escape") << BoxKind::Error << ok << EscapeKey << BoxAnswer::Ok;
+    QTest::newRow("plain: OK") << BoxKind::Plain << ok << int(QMessageBox::Ok) << BoxAnswer::Ok;
+    QTest::newRow("plain: Escape") << BoxKind::Plain << ok << EscapeKey << BoxAnswer::Ok;
+    QTest::newRow("question: Yes")
+        << BoxKind::Question << yesNo << int(QMessageBox::Yes) << BoxAnswer::Yes;
+    QTest::newRow("question: No") << BoxKind::Question << yesNo << int(QMessageBox::No)
+                                  << BoxAnswer::No;
+    QTest::newRow("question: Escape") << BoxKind::Question << yesNo << EscapeKey << BoxAnswer::No;
+    QTest::newRow("question: Enter") << BoxKind::Question << yesNo << EnterKey << BoxAnswer::Yes;
+    QTest::newRow("confirmation: OK")
+        << BoxKind::Confirmation << okCancel << int(QMessageBox::Ok) << BoxAnswer::Ok;
+    QTest::newRow("confirmation: Cancel")
+        << BoxKind::Confirmation << okCancel << int(QMessageBox::Cancel) << BoxAnswer::Cancel;
+    QTest::newRow("confirmation: Escape")
+        << BoxKind::Confirmation << okCancel << EscapeKey << BoxAnswer::Cancel;
+    QTest::newRow("confirmation: Enter")
+        << BoxKind::Confirmation << okCancel << EnterKey << BoxAnswer::Ok;
+}
+
+// No recorder: the real dialog is shown and answered with the mouse or a key, as the clerk does.
+void MessageBoxTest::realBoxesAnswerWhatWasPressed()
+{
+    QFETCH(BoxKind, kind);
+    QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(int, press);
+    QFETCH(BoxAnswer, answer);
+
+    QMessageBox::StandardButtons offered;
+    QString caption;
+    QString text;
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QMessageBox* box = shownBox();
+        if (!box || pressed)
+            return;
+        pressed = true;
+        offered = box->standardButtons();
+        caption = box->windowTitle();
+        text = box->text();
+        if (press == EscapeKey)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (press == EnterKey)
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (QAbstractButton* button = box->button(QMessageBox::StandardButton(press)))
+            QTest::mouseClick(button, Qt::LeftButton);
+    });
+    poll.start();
+    // Should pressing fail, the box is closed without an answer, so that the comparisons below
+    // report the fault rather than the test hanging.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, this, [] {
+        if (QMessageBox* box = shownBox())
+            box->done(-1);
+    });
+    giveUp.start(5000);
+    const BoxAnswer given
+        = showBox({ kind, QStringLiteral("Pelmora"), QStringLiteral("Delete record?") });
+    poll.stop();
+
+    QVERIFY(pressed);
+    QCOMPARE(offered, buttons);
+    QCOMPARE(caption, QStringLiteral("Pelmora"));
+    QCOMPARE(text, QStringLiteral("Delete record?"));
+    QCOMPARE(given, answer);
+    QTRY_VERIFY(!shownBox());
 }
 
 QTEST_MAIN(MessageBoxTest)

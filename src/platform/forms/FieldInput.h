@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+
+namespace platform::forms {
+
+// The one rule for text coming into a field's one-line editor, whatever brings it: typing, the
+// input method, Ctrl+V, the context menu's paste, the middle button's paste of the selection, a
+// drop. Of the text that comes in, the first line is kept without its control characters (tab,
+// NUL, …), and a field with a byte size keeps within it in code page 950: what does not fit is
+// cut off at a whole character; when nothing of it is taken the editor stays as it was. Text the
+// program puts in (a stored value shown) is left as it is.
+//
+// Every change to a QLineEdit's text passes its validator, which sees only the text after the
+// change and where the caret stands: the part that came in is told from the text before, which
+// the validator keeps.
+class FieldInputValidator : public QValidator {
+public:
+    // `byteSize` gives the bytes the field takes, below zero for no limit; asked at each change,
+    // as the editor's field may change.
+    FieldInputValidator(QLineEdit* editor, std::function<int()> byteSize);
+
+    State validate(QString& text, int& position) const override;
+
+private:
+    const QLineEdit* m_editor;
+    std::function<int()> m_byteSize;
+    mutable QString m_before;
+};
+
+// What a one-line field takes of a text that comes in: up to the first line break, without
+// control characters.
+QString oneLineInput(const QString& incoming);
+
+// A printable character typed without Ctrl or Alt: what a field's kind may refuse.
+bool isCharacterKey(const QKeyEvent* event);
+
+} // namespace platform::forms
