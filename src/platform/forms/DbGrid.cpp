@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
-#include <QValidator>
 
 namespace platform::forms {
 
@@ -310,11 +309,9 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
             return false;
         if (trigger == AnyKeyPressed) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            if (text.isEmpty() || !text.at(0).isPrint()
-                || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            if (!isCharacterKey(key))
                 return false;
-            if (!field->canModify() || !data::acceptsCharacter(field->kind(), text.at(0))) {
+            if (!field->canModify() || !data::acceptsCharacter(field->kind(), key->text().at(0))) {
                 beep();
                 return false;
             }
@@ -425,9 +422,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         tabTo(false);
         return;
     }
-    const QString text = event->text();
-    if (active && lastRow < 0 && !text.isEmpty() && text.at(0).isPrint()
-        && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (active && lastRow < 0 && isCharacterKey(event)) {
         // Typing into a grid without rows starts a new row and types into its first cell.
         event->accept();
         bool editing = false;

@@ -10,6 +10,7 @@
 #include "platform/forms/DbGridModel.h"
 #include "platform/forms/MessageBox.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -33,6 +34,7 @@ private slots:
     void aDeleteByTheTableLeavesTheGridOnTheFollowingRow_data();
     void aDeleteByTheTableLeavesTheGridOnTheFollowingRow();
     void saveTakesTheOpenCell();
+    void aPasteIntoACellKeepsTheFirstLine();
 
 private:
     void run(const QString& script);
@@ -326,6 +328,16 @@ void DbGridTest::saveTakesTheOpenCell()
     run(QStringLiteral("click:1,0 type:Bea"));
     m_table->post();
     QCOMPARE(stored(), QStringLiteral("Ann/B01/,Bea/A02/,Cy/A01/,Dee/C01/"));
+}
+
+void DbGridTest::aPasteIntoACellKeepsTheFirstLine()
+{
+    run(QStringLiteral("click:1,2"));
+    QTest::keyClick(m_grid, Qt::Key_F2);
+    QApplication::clipboard()->setText(QStringLiteral("Clerk\tB\nsecond line"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    run(QStringLiteral("key:Up"));
+    QCOMPARE(stored(), QStringLiteral("Ann/B01/,Bob/A02/ClerkB,Cy/A01/,Dee/C01/"));
 }
 
 QTEST_MAIN(DbGridTest)
