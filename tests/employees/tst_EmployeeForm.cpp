@@ -2,7 +2,6 @@
 // table, the search, Enter moving along the fields, the grid, the byte limits of the text
 // fields and a table that could not be opened. A real database, checked with SQL.
 
-#include "support/DataFixture.h"
 #include "employees/TUser_p.h"
 #include "employees/Tqeluser.h"
 #include "payroll/TQel_p.h"
@@ -12,6 +11,7 @@
 #include "platform/forms/MessageBox.h"
 #include "shell/Startup.h"
 #include "shell/TMain_p.h"
+#include "support/DataFixture.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -60,6 +60,8 @@ private slots:
     void gridAppendsAndDropsAnUntouchedRow();
     void gridEditsACellAndEscapeUndoesCellThenRow();
     void typingIntoAnEmptyGridStartsARow();
+    void deleteLandsOnTheFollowingRow();
+    void gridInsertTakesTheTypingIntoTheNewRow();
     void aClosedTableRefusesEveryCommand_data();
     void aClosedTableRefusesEveryCommand();
 
@@ -581,6 +583,38 @@ void EmployeeFormTest::gridEditsACellAndEscapeUndoesCellThenRow()
     QTest::keyClick(grid, Qt::Key_Escape);
     QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(stored(), QStringLiteral("甲:A01,乙:B01"));
+}
+
+void EmployeeFormTest::deleteLandsOnTheFollowingRow()
+{
+    start(QStringLiteral("甲:B01,乙:A02,丙:A01,丁:C01"));
+    QTest::mouseClick(TUser->Button6, Qt::LeftButton);
+    QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("A02"));
+    QCOMPARE(TUser->DBGrid1->currentIndex().row(), 0);
+    QTest::mouseClick(TUser->Button2, Qt::LeftButton); // already on the first row
+    QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("A02"));
+    // Two presses take two neighbours.
+    QTest::mouseClick(TUser->Button6, Qt::LeftButton);
+    QCOMPARE(stored(), QStringLiteral("丙:A01,丁:C01"));
+    QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("A01"));
+    QCOMPARE(TUser->DBGrid1->currentIndex().row(), 0);
+}
+
+void EmployeeFormTest::gridInsertTakesTheTypingIntoTheNewRow()
+{
+    start(QStringLiteral("甲:B01,乙:A02,丙:A01"));
+    auto* grid = TUser->DBGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+        grid->visualRect(grid->model()->index(1, 0)).center());
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    type(QStringLiteral("Ins"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(TUser->DBEdit1->text(), QStringLiteral("Ins"));
+    type(QStringLiteral("I01"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(stored(), QStringLiteral("甲:B01,乙:A02,丙:A01,Ins:I01"));
+    QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("B01"));
 }
 
 void EmployeeFormTest::typingIntoAnEmptyGridStartsARow()
