@@ -13,16 +13,28 @@ const char* connectionString()
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=borvoqel.mdb;Persist Security Info=False";
 }
 
-Database::Database()
+namespace {
+QString programSchema()
 {
-    m_oldCwd = QDir::currentPath();
     QFile schema(QStringLiteral(PELMORA_SOURCE_DIR "/src/resources/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         qFatal("schema.sql not readable");
+    return QString::fromUtf8(schema.readAll());
+}
+}
+
+Database::Database()
+    : Database(programSchema())
+{
+}
+
+Database::Database(const QString& schema)
+{
+    m_oldCwd = QDir::currentPath();
     m_path = m_dir.filePath(QStringLiteral("borvoqel.mdb"));
     if (sqlite3_open(QFile::encodeName(m_path).constData(), &m_db) != SQLITE_OK)
         qFatal("cannot create the test database");
-    exec(QString::fromUtf8(schema.readAll()));
+    exec(schema);
     QDir::setCurrent(m_dir.path());
 }
 
@@ -104,6 +116,16 @@ sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& values)
             sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
     }
     return st;
+}
+
+QVariant Database::text(const QString& sql)
+{
+    sqlite3_stmt* st = prepare(sql, {});
+    QVariant value;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return value;
 }
 
 platform::data::FieldDef def(const char* name, platform::data::FieldKind kind, int size)

@@ -24,12 +24,16 @@ const char* connectionString();
 
 class Database {
 public:
+    // The program's own schema.
     Database();
+    // A schema of the test's own (its tables and rows) in place of the program's.
+    explicit Database(const QString& schema);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     QString folder() const { return m_dir.path(); }
+    QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
     // Runs one or more statements; the values bind to the last one's parameters.
@@ -37,6 +41,8 @@ public:
     // Rows of a query, each a list of column values (null as an invalid QVariant).
     QList<QVariantList> rows(const QString& sql, const QVariantList& values = {});
     QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // The first value of a query as SQLite's own text (a REAL 7 reads "7.0"); invalid for null.
+    QVariant text(const QString& sql);
 
 private:
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& values);

@@ -1,6 +1,8 @@
 // Tables, queries and data sources built from a layout: their stored settings, references by
 // name, when they open, their data events and what happens to them when the form goes.
 
+#include "support/DataFixture.h"
+
 #include "platform/Error.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
@@ -13,7 +15,6 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QtTest>
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -120,12 +121,10 @@ private slots:
 
 private:
     std::unique_ptr<TDataFixture> load(const QByteArray& components);
-    void exec(const char* sql);
-    QVariant scalar(const char* sql);
+    void exec(const char* sql) { m_db->exec(QString::fromUtf8(sql)); }
+    QVariant scalar(const char* sql) { return m_db->text(QString::fromUtf8(sql)); }
 
-    QTemporaryDir m_folder;
-    QString m_connection;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<fixture::Database> m_db;
 };
 
 void DataComponentsTest::initTestCase()
@@ -154,46 +153,24 @@ void DataComponentsTest::init()
 {
     LayoutLoader::setLogicalDpi(96);
     g_log.clear();
-    const QString path = m_folder.filePath(QStringLiteral("fixture.db"));
-    QFile::remove(path);
-    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &m_db) == SQLITE_OK);
-    exec("CREATE TABLE owner (o_key TEXT, o_name TEXT);"
-         "CREATE TABLE item (i_key TEXT, i_amount REAL);"
-         "INSERT INTO owner VALUES ('B', 'second'), ('A', 'first');"
-         "INSERT INTO item VALUES ('B', 7), ('A', 1.5), ('A', 2.5);");
-    m_connection = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path;
+    m_db = std::make_unique<fixture::Database>(
+        QStringLiteral("CREATE TABLE owner (o_key TEXT, o_name TEXT);"
+                       "CREATE TABLE item (i_key TEXT, i_amount REAL);"
+                       "INSERT INTO owner VALUES ('B', 'second'), ('A', 'first');"
+                       "INSERT INTO item VALUES ('B', 7), ('A', 1.5), ('A', 2.5);"));
 }
 
 void DataComponentsTest::cleanup()
 {
-    sqlite3_close(m_db);
-    m_db = nullptr;
+    m_db.reset();
     LayoutLoader::setLogicalDpi(0);
-}
-
-void DataComponentsTest::exec(const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK)
-        QFAIL(error);
-}
-
-QVariant DataComponentsTest::scalar(const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
-    QVariant value;
-    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    return value;
 }
 
 // The form's components; "$DB" stands for the connection string. Throws what the loader throws.
 std::unique_ptr<TDataFixture> DataComponentsTest::load(const QByteArray& components)
 {
     QByteArray json = "{\"class\": \"TDataFixture\", \"components\": [" + components + "]}";
-    json.replace("$DB", m_connection.toUtf8());
+    json.replace("$DB", fixture::connectionString());
     auto form = std::make_unique<TDataFixture>();
     LayoutLoader().load(form.get(), json, QStringLiteral("TDATAFIXTURE"));
     return form;

@@ -1,6 +1,8 @@
 // The data-bound edit over a real table: what it shows, when typing starts an edit, what it
 // refuses, when the typed text reaches the field and the database, and what a bad text does.
 
+#include "support/DataFixture.h"
+
 #include "platform/data/DataSource.h"
 #include "platform/data/RecordCatalog.h"
 #include "platform/data/Table.h"
@@ -16,7 +18,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QtTest>
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -106,8 +107,8 @@ private slots:
     void theDatasetMayGoFirst();
 
 private:
-    void exec(const char* sql);
-    QVariant scalar(const char* sql);
+    void exec(const char* sql) { m_db->exec(QString::fromUtf8(sql)); }
+    QVariant scalar(const char* sql) { return m_db->text(QString::fromUtf8(sql)); }
     void load();
     bool runGuardedPost()
     {
@@ -120,9 +121,7 @@ private:
         edit->setFocus(Qt::TabFocusReason);
     }
 
-    QTemporaryDir m_folder;
-    QString m_connection;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<fixture::Database> m_db;
     std::unique_ptr<TEdits> m_form;
     // Never a modal box that would wait for a click.
     std::unique_ptr<BoxRecorder> m_unexpected;
@@ -150,45 +149,23 @@ void DbEditTest::init()
 {
     LayoutLoader::setLogicalDpi(96);
     m_unexpected = std::make_unique<BoxRecorder>();
-    const QString path = m_folder.filePath(QStringLiteral("edits.db"));
-    QFile::remove(path);
-    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &m_db) == SQLITE_OK);
-    exec("CREATE TABLE item (i_name TEXT, i_amount REAL, i_date DATETIME);"
-         "INSERT INTO item VALUES ('first', 1.5, NULL), ('second', 7, NULL);");
-    m_connection = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path;
+    m_db = std::make_unique<fixture::Database>(
+        QStringLiteral("CREATE TABLE item (i_name TEXT, i_amount REAL, i_date DATETIME);"
+                       "INSERT INTO item VALUES ('first', 1.5, NULL), ('second', 7, NULL);"));
 }
 
 void DbEditTest::cleanup()
 {
     m_form.reset();
     m_unexpected.reset();
-    sqlite3_close(m_db);
-    m_db = nullptr;
+    m_db.reset();
     LayoutLoader::setLogicalDpi(0);
-}
-
-void DbEditTest::exec(const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK)
-        QFAIL(error);
-}
-
-QVariant DbEditTest::scalar(const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
-    QVariant value;
-    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    return value;
 }
 
 void DbEditTest::load()
 {
     QByteArray json(kLayout);
-    json.replace("$DB", m_connection.toUtf8());
+    json.replace("$DB", fixture::connectionString());
     m_form = std::make_unique<TEdits>();
     BoxRecorder boxes;
     LayoutLoader().load(m_form.get(), json, QStringLiteral("TEDITS"));

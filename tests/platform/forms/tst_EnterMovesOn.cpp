@@ -3,6 +3,8 @@
 // Enter. Keys go through the window, as real input does, so the order against later input is
 // the real one.
 
+#include "support/DataFixture.h"
+
 #include "platform/data/DataSource.h"
 #include "platform/data/RecordCatalog.h"
 #include "platform/data/Table.h"
@@ -14,7 +16,6 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QtTest>
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -107,7 +108,7 @@ private:
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
 
-    QTemporaryDir m_folder;
+    std::unique_ptr<fixture::Database> m_db;
     std::unique_ptr<TChain> m_form;
     std::unique_ptr<BoxRecorder> m_boxes;
 };
@@ -118,13 +119,8 @@ void EnterMovesOnTest::initTestCase()
     amount.name = QStringLiteral("i_amount");
     amount.kind = FieldKind::Float;
     platform::data::RecordCatalog::add(QStringLiteral("ChainItem"), { amount });
-    const QString path = m_folder.filePath(QStringLiteral("chain.db"));
-    sqlite3* db = nullptr;
-    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
-    QVERIFY(sqlite3_exec(db, "CREATE TABLE item (i_amount REAL); INSERT INTO item VALUES (1.5);",
-                nullptr, nullptr, nullptr)
-        == SQLITE_OK);
-    sqlite3_close(db);
+    m_db = std::make_unique<fixture::Database>(
+        QStringLiteral("CREATE TABLE item (i_amount REAL); INSERT INTO item VALUES (1.5);"));
 }
 
 void EnterMovesOnTest::init()
@@ -132,10 +128,7 @@ void EnterMovesOnTest::init()
     LayoutLoader::setLogicalDpi(96);
     m_boxes = std::make_unique<BoxRecorder>();
     QByteArray json(kLayout);
-    json.replace("$DB",
-        ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source="
-            + m_folder.filePath(QStringLiteral("chain.db")))
-            .toUtf8());
+    json.replace("$DB", fixture::connectionString());
     m_form = std::make_unique<TChain>();
     LayoutLoader().load(m_form.get(), json, QStringLiteral("TCHAIN"));
     QCOMPARE(m_boxes->texts(), QStringList());
