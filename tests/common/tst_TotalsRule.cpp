@@ -140,4 +140,4 @@ void TestTotalsRule::overflowStopsTheLaterStores()
 }
 
 QTEST_APPLESS_MAIN(TestTotalsRule)
-#include "tst_totalsrule.moc"
+#include "tst_TotalsRule.moc"

@@ -258,4 +258,4 @@ private slots:
 };
 
 QTEST_MAIN(TestFlatPainter)
-#include "tst_flatpainter.moc"
+#include "tst_FlatPainter.moc"

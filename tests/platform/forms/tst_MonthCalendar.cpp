@@ -39,4 +39,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMonthCalendar)
-#include "tst_monthcalendar.moc"
+#include "tst_MonthCalendar.moc"

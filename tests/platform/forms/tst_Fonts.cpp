@@ -54,4 +54,4 @@ private slots:
 };
 
 QTEST_MAIN(TestFonts)
-#include "tst_fonts.moc"
+#include "tst_Fonts.moc"

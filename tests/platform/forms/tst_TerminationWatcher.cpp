@@ -96,4 +96,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTerminationWatcher)
-#include "tst_terminationwatcher.moc"
+#include "tst_TerminationWatcher.moc"

@@ -129,4 +129,4 @@ private slots:
 };
 
 QTEST_MAIN(TestImage)
-#include "tst_image.moc"
+#include "tst_Image.moc"

@@ -185,4 +185,4 @@ void TestRecords::sharedTexts()
 }
 
 QTEST_APPLESS_MAIN(TestRecords)
-#include "tst_records.moc"
+#include "tst_Records.moc"

@@ -146,4 +146,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestJpeg)
-#include "tst_jpeg.moc"
+#include "tst_Jpeg.moc"
