@@ -1,6 +1,7 @@
 #include "common/Records.h"
 
 #include "platform/Error.h"
+#include "platform/data/RecordCatalog.h"
 
 using platform::data::FieldDef;
 using platform::data::FieldKind;
@@ -135,15 +136,11 @@ const std::vector<FieldDef>& payslipRecord()
     return record;
 }
 
-const std::vector<FieldDef>& recordDefinition(const QString& recordName)
+void registerRecords()
 {
-    if (recordName == QLatin1String("Employee"))
-        return employeeRecord();
-    if (recordName == QLatin1String("Salary"))
-        return salaryRecord();
-    if (recordName == QLatin1String("Payslip"))
-        return payslipRecord();
-    throw platform::Error(QStringLiteral("Record '%1' not found").arg(recordName));
+    platform::data::RecordCatalog::add(QStringLiteral("Employee"), employeeRecord());
+    platform::data::RecordCatalog::add(QStringLiteral("Salary"), salaryRecord());
+    platform::data::RecordCatalog::add(QStringLiteral("Payslip"), payslipRecord());
 }
 
 const FieldDef* findField(const std::vector<FieldDef>& record, const QString& column)
@@ -153,9 +150,4 @@ const FieldDef* findField(const std::vector<FieldDef>& record, const QString& co
             return &f;
     }
     return nullptr;
-}
-
-const FieldDef& recordField(const QString& recordName, const QString& column)
-{
-    return fieldOf(recordDefinition(recordName), column);
 }

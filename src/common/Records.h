@@ -19,17 +19,14 @@ extern const char* const NotFoundMessage;
 //               of the payroll form's salary table.
 //   "Payslip":  the joined employee and salary row of the payslip query: the seven totals, the
 //               employee columns, then the salary columns (the same definitions, reordered).
-// Throws platform::Error for an unknown record name.
-const std::vector<platform::data::FieldDef>& recordDefinition(const QString& recordName);
-
 const std::vector<platform::data::FieldDef>& employeeRecord();
 const std::vector<platform::data::FieldDef>& salaryRecord();
 const std::vector<platform::data::FieldDef>& payslipRecord();
 
+// Puts the three records, under the names above, into the platform's record catalog: the one
+// place where a layout's table or query, or anything else, finds a record by its name.
+void registerRecords();
+
 // The field of a record by column name; nullptr when the record has no such column.
 const platform::data::FieldDef* findField(
     const std::vector<platform::data::FieldDef>& record, const QString& column);
-
-// The field of a named record by column name; throws platform::Error("Field '%1' not found")
-// when the record has no such column.
-const platform::data::FieldDef& recordField(const QString& recordName, const QString& column);

@@ -6,7 +6,6 @@
 #include "payroll/TQel_p.h"
 #include "payslip/Repost1_p.h"
 #include "platform/Error.h"
-#include "platform/data/RecordCatalog.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/MessageBox.h"
@@ -35,9 +34,7 @@ void setUpPelmora(Application& application)
     QApplication::setQuitOnLastWindowClosed(false);
     platform::forms::registerFontSubstitutes();
     // The layouts' tables and queries name the records they declare.
-    for (const char* record : { "Employee", "Salary", "Payslip" })
-        platform::data::RecordCatalog::add(
-            QString::fromLatin1(record), recordDefinition(QString::fromLatin1(record)));
+    registerRecords();
     application.setTitle(QStringLiteral("Pelmora"));
 }
 

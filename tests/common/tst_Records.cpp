@@ -1,5 +1,9 @@
 #include "common/Records.h"
 #include "platform/Error.h"
+#include "platform/data/RecordCatalog.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QtTest>
 
@@ -7,6 +11,7 @@
 
 using platform::data::FieldDef;
 using platform::data::FieldKind;
+using platform::data::RecordCatalog;
 
 Q_DECLARE_METATYPE(platform::data::FieldKind)
 
@@ -36,6 +41,7 @@ class TestRecords : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerRecords(); }
     void declaresFields_data();
     void declaresFields();
     void keepsTheOrderOfEachView_data();
@@ -100,7 +106,9 @@ void TestRecords::declaresFields()
     QFETCH(bool, readOnly);
     QFETCH(bool, calculated);
 
-    const FieldDef& f = recordField(record, column);
+    const FieldDef* found = findField(RecordCatalog::fields(record), column);
+    QVERIFY(found);
+    const FieldDef& f = *found;
     QCOMPARE(f.name, column);
     QCOMPARE(f.kind, kind);
     QCOMPARE(f.size, size);
@@ -148,7 +156,7 @@ void TestRecords::keepsTheOrderOfEachView()
     QFETCH(int, position);
     QFETCH(QStringList, names);
 
-    const QStringList all = namesOf(recordDefinition(record));
+    const QStringList all = namesOf(RecordCatalog::fields(record));
     QCOMPARE(all.size(), fields);
     QCOMPARE(all.mid(position, names.size()), names);
     QCOMPARE(std::set<QString>(all.begin(), all.end()).size(), size_t(all.size()));
@@ -170,10 +178,14 @@ void TestRecords::payslipReusesTheDefinitions()
 
 void TestRecords::refusesUnknownNames()
 {
-    QCOMPARE(
-        errorOf([] { recordDefinition("Nobody"); }), QStringLiteral("Record 'Nobody' not found"));
-    QCOMPARE(
-        errorOf([] { recordField("Employee", "m_sn"); }), QStringLiteral("Field 'm_sn' not found"));
+    QCOMPARE(errorOf([] { RecordCatalog::fields("Nobody"); }),
+        QStringLiteral("Record 'Nobody' not found"));
+    // A view that declares a column its record lacks.
+    QCOMPARE(errorOf([] {
+        platform::data::declaredFields(
+            QJsonObject { { "record", "Employee" }, { "fields", QJsonArray { "m_sn" } } });
+    }),
+        QStringLiteral("Field 'm_sn' not found"));
     QVERIFY(findField(salaryRecord(), "u_name") == nullptr);
 }
 
