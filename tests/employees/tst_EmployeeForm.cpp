@@ -5,13 +5,10 @@
 #include "employees/TUser_p.h"
 #include "employees/Tqeluser.h"
 #include "payroll/TQel_p.h"
-#include "platform/forms/Application.h"
 #include "platform/forms/DbGridModel.h"
 #include "platform/forms/LayoutLoader.h"
-#include "platform/forms/MessageBox.h"
-#include "shell/Startup.h"
 #include "shell/TMain_p.h"
-#include "support/DataFixture.h"
+#include "support/ProgramFixture.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -88,26 +85,17 @@ private:
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
 
-    std::unique_ptr<fixture::Database> m_database;
-    std::unique_ptr<Application> m_application;
-    std::unique_ptr<BoxRecorder> m_boxes;
+    std::unique_ptr<fixture::Program> m_program;
 };
 
 void EmployeeFormTest::init()
 {
-    LayoutLoader::setLogicalDpi(96);
-    m_database = std::make_unique<fixture::Database>();
-    m_boxes = std::make_unique<BoxRecorder>();
+    m_program = std::make_unique<fixture::Program>();
 }
 
 void EmployeeFormTest::cleanup()
 {
-    if (m_application)
-        m_application->destroyForms();
-    m_application.reset();
-    m_boxes.reset();
-    m_database.reset();
-    LayoutLoader::setLogicalDpi(0);
+    m_program.reset();
 }
 
 // Rows "name:number,…" in stored order, then the forms, the employee form shown.
@@ -115,22 +103,20 @@ void EmployeeFormTest::start(const QString& rows)
 {
     for (const QString& row : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = row.split(QLatin1Char(':'));
-        m_database->exec(QStringLiteral("INSERT INTO t_user (u_name, u_number) VALUES (?, ?)"),
+        m_program->database.exec(
+            QStringLiteral("INSERT INTO t_user (u_name, u_number) VALUES (?, ?)"),
             { parts.value(0), parts.value(1) });
     }
-    m_application = std::make_unique<Application>();
-    setUpPelmora(*m_application);
-    QVERIFY(createPelmoraForms(*m_application));
-    TUser->Show();
-    QVERIFY(QTest::qWaitForWindowActive(TUser));
+    QVERIFY(m_program->start());
+    QVERIFY(m_program->show(TUser));
 }
 
 // What t_user holds, "name:number,…" in the order of u_sn; an empty column shows empty.
 QString EmployeeFormTest::stored() const
 {
     QStringList rows;
-    for (const QVariantList& row :
-        m_database->rows(QStringLiteral("SELECT u_name, u_number FROM t_user ORDER BY u_sn")))
+    for (const QVariantList& row : m_program->database.rows(
+             QStringLiteral("SELECT u_name, u_number FROM t_user ORDER BY u_sn")))
         rows << row.value(0).toString() + QLatin1Char(':') + row.value(1).toString();
     return rows.join(QLatin1Char(','));
 }
@@ -264,7 +250,8 @@ void EmployeeFormTest::commandsInEveryStateOfTheTable()
         QCOMPARE(TUser->ADOTable1->state(), DatasetState::Insert);
     }
     QTest::mouseClick(TUser->findChild<QWidget*>(button), Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), message.isEmpty() ? QStringList() : QStringList({ message }));
+    QCOMPARE(
+        m_program->boxes.texts(), message.isEmpty() ? QStringList() : QStringList({ message }));
     QCOMPARE(TUser->ADOTable1->state(), state);
     QCOMPARE(this->stored(), stored);
     // The edits show the current row, or nothing on a new or missing one.
@@ -279,7 +266,7 @@ void EmployeeFormTest::searchGoesToTheFirstNumberInNumberOrder()
     start(QStringLiteral("乙:B01,丙:A02,甲:A01,丁:C01"));
     TUser->Edit1->setText(QStringLiteral("A"));
     QTest::mouseClick(TUser->Button7, Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(m_program->boxes.texts(), QStringList());
     QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("A01"));
     QCOMPARE(TUser->DBGrid1->currentIndex().row(), 2);
     // "下一頁" goes on in browsing order, not in number order.
@@ -287,7 +274,7 @@ void EmployeeFormTest::searchGoesToTheFirstNumberInNumberOrder()
     QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("C01"));
     TUser->Edit1->setText(QStringLiteral("A02 "));
     QTest::mouseClick(TUser->Button7, Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList({ NotFound }));
+    QCOMPARE(m_program->boxes.texts(), QStringList({ NotFound }));
     QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("C01"));
 }
 
@@ -298,7 +285,7 @@ void EmployeeFormTest::searchSettlesFirstAlsoWhenNothingIsFound()
     type(QStringLiteral("改"));
     TUser->Edit1->setText(QStringLiteral("Z"));
     QTest::mouseClick(TUser->Button7, Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList({ NotFound }));
+    QCOMPARE(m_program->boxes.texts(), QStringList({ NotFound }));
     QCOMPARE(stored(), QStringLiteral("改:A01,乙:B01"));
     QCOMPARE(TUser->ADOTable1->state(), DatasetState::Browse);
     QCOMPARE(TUser->DBEdit1->text(), QStringLiteral("改"));
@@ -316,14 +303,15 @@ void EmployeeFormTest::anEmptySearchTextFindsOnlyAnEmptyNumber()
 {
     start(QStringLiteral("甲:A01,乙:B01"));
     QTest::mouseClick(TUser->Button7, Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList({ NotFound }));
-    m_boxes->clear();
-    m_database->exec(QStringLiteral("INSERT INTO t_user (u_name, u_number) VALUES ('丙', '')"));
+    QCOMPARE(m_program->boxes.texts(), QStringList({ NotFound }));
+    m_program->boxes.clear();
+    m_program->database.exec(
+        QStringLiteral("INSERT INTO t_user (u_name, u_number) VALUES ('丙', '')"));
     cleanup();
     init();
     start(QStringLiteral("甲:A01,丙:"));
     QTest::mouseClick(TUser->Button7, Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(m_program->boxes.texts(), QStringList());
     QCOMPARE(TUser->DBEdit1->text(), QStringLiteral("丙"));
 }
 
@@ -375,7 +363,7 @@ void EmployeeFormTest::enterInTheSearchBoxThenOnItsButtonSearches()
     QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("A01")); // no search yet
     press(Qt::Key_Return);
     QCOMPARE(TUser->DBEdit2->text(), QStringLiteral("B01"));
-    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(m_program->boxes.texts(), QStringList());
 }
 
 void EmployeeFormTest::shiftEnterGoesBackAcrossTheGroupBox()
@@ -425,20 +413,20 @@ void EmployeeFormTest::aBadNumberStaysInItsField()
     focusOn(TUser->DBEdit7);
     type(QStringLiteral("1.2.3"));
     press(Qt::Key_Return);
-    QCOMPARE(m_boxes->texts(),
+    QCOMPARE(m_program->boxes.texts(),
         QStringList({ "'1.2.3' is not a valid floating point value for field '加班一級'" }));
     QTRY_COMPARE(focus(), QStringLiteral("DBEdit7"));
     QCOMPARE(TUser->DBEdit7->selectedText(), QStringLiteral("1.2.3"));
     QVERIFY(TUser->ADOTable1->fieldByName(QStringLiteral("u_add1")).isNull());
     // u_add2 has no label: its column name stands in. A comma is refused as it is typed.
-    m_boxes->clear();
+    m_program->boxes.clear();
     QTest::keyClick(TUser->DBEdit7, Qt::Key_Escape);
     focusOn(TUser->DBEdit8);
     type(QStringLiteral("2,5"));
     QCOMPARE(TUser->DBEdit8->text(), QStringLiteral("25"));
     type(QStringLiteral(".5."));
     press(Qt::Key_Tab);
-    QCOMPARE(m_boxes->texts(),
+    QCOMPARE(m_program->boxes.texts(),
         QStringList({ "'25.5.' is not a valid floating point value for field 'u_add2'" }));
 }
 
@@ -481,7 +469,7 @@ void EmployeeFormTest::textFieldsStopAtTheirBytes()
     type(typed);
     QCOMPARE(TUser->findChild<QLineEdit*>(edit)->text(), kept);
     QTest::mouseClick(TUser->Button11, Qt::LeftButton);
-    QCOMPARE(m_database->rows(QStringLiteral("SELECT %1 FROM t_user").arg(column))
+    QCOMPARE(m_program->database.rows(QStringLiteral("SELECT %1 FROM t_user").arg(column))
                  .value(0)
                  .value(0)
                  .toString(),
@@ -515,11 +503,11 @@ void EmployeeFormTest::gridCtrlDeleteAsksFirst()
     QFETCH(QString, stored);
     start(QStringLiteral("甲:A01,乙:B01"));
     TUser->DBGrid1->setFocus(Qt::TabFocusReason);
-    m_boxes->primeAnswer(ok ? BoxAnswer::Ok : BoxAnswer::Cancel);
+    m_program->boxes.primeAnswer(ok ? BoxAnswer::Ok : BoxAnswer::Cancel);
     QTest::keyClick(TUser->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(m_boxes->boxes().size(), 1);
-    QCOMPARE(m_boxes->boxes().first().kind, BoxKind::Confirmation);
-    QCOMPARE(m_boxes->boxes().first().text, QStringLiteral("Delete record?"));
+    QCOMPARE(m_program->boxes.boxes().size(), 1);
+    QCOMPARE(m_program->boxes.boxes().first().kind, BoxKind::Confirmation);
+    QCOMPARE(m_program->boxes.boxes().first().text, QStringLiteral("Delete record?"));
     QCOMPARE(this->stored(), stored);
     QCOMPARE(TUser->DBGrid1->model()->rowCount(), ok ? 1 : 2);
 }
@@ -647,12 +635,12 @@ void EmployeeFormTest::aClosedTableRefusesEveryCommand()
 {
     QFETCH(QString, button);
     QFETCH(QString, message);
-    QVERIFY(QFile::remove(m_database->folder() + QStringLiteral("/borvoqel.mdb")));
+    QVERIFY(QFile::remove(m_program->database.folder() + QStringLiteral("/borvoqel.mdb")));
     start();
     QVERIFY(!TUser->ADOTable1->isActive());
-    m_boxes->clear();
+    m_program->boxes.clear();
     QTest::mouseClick(TUser->findChild<QWidget*>(button), Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList({ message }));
+    QCOMPARE(m_program->boxes.texts(), QStringList({ message }));
     QVERIFY(!TUser->ADOTable1->isActive());
     // Enter still moves along the fields; typing changes nothing.
     focusOn(TUser->DBEdit1);

@@ -3,12 +3,9 @@
 // The program's forms over a test database of their own, with the payroll form shown and
 // active, for tests that drive the payroll form as the clerk does.
 
-#include "support/DataFixture.h"
+#include "support/ProgramFixture.h"
+
 #include "payroll/TQel_p.h"
-#include "platform/forms/Application.h"
-#include "platform/forms/LayoutLoader.h"
-#include "platform/forms/MessageBox.h"
-#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,28 +29,12 @@ inline QStringList standardRows()
     };
 }
 
-class Session {
+class Session : public fixture::Program {
 public:
-    Session() { platform::forms::LayoutLoader::setLogicalDpi(96); }
-    ~Session()
-    {
-        application.reset(); // the forms go before the database and the box recorder
-        platform::forms::LayoutLoader::setLogicalDpi(0);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
     // Fills the database, creates the forms and shows the payroll form.
     bool start(const QStringList& statements = standardRows())
     {
-        for (const QString& statement : statements)
-            database.exec(statement);
-        application = std::make_unique<platform::forms::Application>();
-        setUpPelmora(*application);
-        if (!createPelmoraForms(*application))
-            return false;
-        TQel->Show();
-        return QTest::qWaitForWindowActive(TQel);
+        return Program::start(statements) && show(TQel);
     }
 
     // The stored salary rows, one "m_sn/m_number/m_u1" text each in rowid order (empty for
@@ -67,10 +48,6 @@ public:
                           .arg(row[0].toString(), row[1].toString(), row[2].toString());
         return result;
     }
-
-    fixture::Database database;
-    platform::forms::BoxRecorder boxes;
-    std::unique_ptr<platform::forms::Application> application;
 };
 
 inline QLineEdit* edit(const QString& name)
