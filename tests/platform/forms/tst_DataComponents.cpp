@@ -99,6 +99,16 @@ public slots:
     void WrongArguments(QObject*, int) { }
 };
 
+// A form of one table, for layouts that hold nothing else.
+class TItemsFixture : public Form {
+    Q_OBJECT
+    Q_PROPERTY(platform::data::Table* Items MEMBER Items)
+
+public:
+    using Form::Form;
+    Table* Items = nullptr;
+};
+
 class DataComponentsTest : public QObject {
     Q_OBJECT
 
@@ -119,7 +129,7 @@ private slots:
     void destroyingTheFormDropsPendingChanges();
 
 private:
-    std::unique_ptr<TDataFixture> load(const QByteArray& components);
+    template <class F = TDataFixture> std::unique_ptr<F> load(const QByteArray& components);
     void exec(const char* sql);
     QVariant scalar(const char* sql);
 
@@ -189,13 +199,15 @@ QVariant DataComponentsTest::scalar(const char* sql)
     return value;
 }
 
-// The form's components; "$DB" stands for the connection string. Throws what the loader throws.
-std::unique_ptr<TDataFixture> DataComponentsTest::load(const QByteArray& components)
+// A form of class F with these components; "$DB" stands for the connection string. Throws what
+// the loader throws.
+template <class F> std::unique_ptr<F> DataComponentsTest::load(const QByteArray& components)
 {
-    QByteArray json = "{\"class\": \"TDataFixture\", \"components\": [" + components + "]}";
+    const QByteArray className = F::staticMetaObject.className();
+    QByteArray json = "{\"class\": \"" + className + "\", \"components\": [" + components + "]}";
     json.replace("$DB", m_connection.toUtf8());
-    auto form = std::make_unique<TDataFixture>();
-    LayoutLoader().load(form.get(), json, QStringLiteral("TDATAFIXTURE"));
+    auto form = std::make_unique<F>();
+    LayoutLoader().load(form.get(), json, QString::fromLatin1(className.toUpper()));
     return form;
 }
 
@@ -295,7 +307,7 @@ void DataComponentsTest::anActiveSettingOutsideLoadingOpensAtOnce()
 
 void DataComponentsTest::fieldDeclarationsAddOnlyWhatTheViewSets()
 {
-    auto form = load(R"({"name": "Items", "kind": "Table",
+    auto form = load<TItemsFixture>(R"({"name": "Items", "kind": "Table",
         "properties": {"ConnectionString": "$DB", "TableName": "item", "Fields": {
             "record": "Item", "fields": ["i_amount", {"name": "i_key", "DisplayLabel": "鍵",
             "DisplayWidth": 5, "Alignment": "right", "Visible": false}]}}})");
@@ -316,7 +328,7 @@ void DataComponentsTest::fieldDeclarationsAddOnlyWhatTheViewSets()
     QVERIFY(!key.visible());
 
     // Without a list, the record's own fields in its order.
-    auto whole = load(R"({"name": "Items", "kind": "Table",
+    auto whole = load<TItemsFixture>(R"({"name": "Items", "kind": "Table",
         "properties": {"ConnectionString": "$DB", "TableName": "item",
                        "Fields": {"record": "Item"}}})");
     QCOMPARE(whole->Items->fieldCount(), 3);
