@@ -1,7 +1,8 @@
 // Printing a payslip through a real CUPS queue: the preview's print goes to the default
 // printer with no print dialog, and the job comes out of a PDF queue (cups-pdf) as one A4
-// portrait page with the payslip where the report put it. scripts/test starts cupsd and adds
-// the queue "PelmoraPDF"; where cupsd cannot run it says why in PELMORA_NO_CUPS.
+// portrait page with the payslip where the report put it. Each job is found by a title of its
+// own, so other jobs printed on the machine meanwhile are never taken for it. scripts/test starts
+// cupsd and adds the queue "PelmoraPDF"; where cupsd cannot run it says why in PELMORA_NO_CUPS.
 
 #include "PrintFixture.h"
 #include "platform/forms/MessageBox.h"
@@ -9,10 +10,13 @@
 #include "platform/report/PrinterSetup.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <cups/cups.h>
 
 using namespace platform::forms;
 using namespace platform::report;
@@ -54,26 +58,72 @@ QStringList outputFolders()
     return folders;
 }
 
-QSet<QString> outputFiles()
+// This run's own job titles: a job of another program, or of another run of this test, never
+// carries one.
+QString newJobTitle()
 {
-    QSet<QString> files;
-    for (const QString& folder : outputFolders())
-        for (QDirIterator it(folder, { QStringLiteral("*.pdf") }, QDir::Files); it.hasNext();)
-            files.insert(it.next());
-    return files;
+    static int count = 0;
+    return QStringLiteral("PelmoraPrintingTest-%1-%2-%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch())
+        .arg(++count);
 }
 
-// The file of the job printed since `before`, once the queue is empty; empty after a minute.
-QString waitForJob(const QSet<QString>& before)
+struct JobState {
+    int id = 0;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+};
+
+// The job of `queue` that carries `title`, of whichever user; id 0 while there is none.
+JobState jobState(const QString& queue, const QString& title)
 {
+    cups_job_t* jobs = nullptr;
+    const int count
+        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    JobState found;
+    for (int i = 0; i < count; ++i)
+        if (QString::fromUtf8(jobs[i].title) == title)
+            found = { jobs[i].id, jobs[i].state };
+    cupsFreeJobs(count, jobs);
+    return found;
+}
+
+// The file cups-pdf wrote for the job: its name holds the job's title (ours has nothing for
+// cups-pdf to clean up) and, as the queue's Label option says, the job's id; empty while there
+// is none.
+QString outputFile(int job, const QString& title)
+{
+    static const QRegularExpression label(QStringLiteral("(?:^|-)job_(\\d+)(?:-|\\.pdf$)"));
+    for (const QString& folder : outputFolders())
+        for (QDirIterator it(folder, { QStringLiteral("*.pdf") }, QDir::Files); it.hasNext();) {
+            const QString path = it.next();
+            const QString name = it.fileName();
+            if (!name.contains(title))
+                continue;
+            const QRegularExpressionMatch id = label.match(name);
+            if (!id.hasMatch() || id.captured(1).toInt() == job)
+                return path;
+        }
+    return QString();
+}
+
+// Prints with `print`, which gives the job the title it is handed, and returns the file of that
+// very job; empty when it did not come out of the PDF queue within a minute.
+QString printedJob(const QString& queue, const std::function<void(const QString&)>& print)
+{
+    const QString title = newJobTitle();
+    print(title);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {
-        const bool pending
-            = !pdftext::run(QStringLiteral("lpstat"), { QStringLiteral("-o") }).trimmed().isEmpty();
-        const QSet<QString> now = outputFiles() - before;
-        if (!pending && !now.isEmpty())
-            return *now.begin();
+        const JobState job = jobState(queue, title);
+        if (job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED)
+            return QString();
+        if (job.state == IPP_JSTATE_COMPLETED) {
+            const QString file = outputFile(job.id, title);
+            if (!file.isEmpty())
+                return file;
+        }
         QTest::qWait(200);
     }
     return QString();
@@ -94,8 +144,10 @@ private slots:
 
 private:
     void start();
-    // Prints from the preview of the current payslip; `setup` runs on the printer setup first.
-    void printFromPreview(const std::function<void(PrinterSetup&)>& setup = {});
+    // Prints from the preview of the current payslip as a job of this title; `setup` runs on
+    // the printer setup first.
+    void printFromPreview(
+        const QString& title, const std::function<void(PrinterSetup&)>& setup = {});
 
     QString m_queue;
     std::unique_ptr<fixture::Database> m_database;
@@ -143,7 +195,8 @@ void PayslipPrintingTest::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void PayslipPrintingTest::printFromPreview(const std::function<void(PrinterSetup&)>& setup)
+void PayslipPrintingTest::printFromPreview(
+    const QString& title, const std::function<void(PrinterSetup&)>& setup)
 {
     BoxRecorder boxes;
     QVERIFY(print([&] {
@@ -157,6 +210,8 @@ void PayslipPrintingTest::printFromPreview(const std::function<void(PrinterSetup
                 setup(dialog);
             dialog.accept();
         }
+        // The job's title is what tells this job from any other on the machine.
+        printer->setDocName(title);
         window->action(QStringLiteral("print"))->trigger();
     }));
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('\n'))));
@@ -165,9 +220,8 @@ void PayslipPrintingTest::printFromPreview(const std::function<void(PrinterSetup
 void PayslipPrintingTest::printGoesToTheDefaultPrinterAsOneA4Page()
 {
     start();
-    const QSet<QString> before = outputFiles();
-    printFromPreview();
-    const QString job = waitForJob(before);
+    const QString job
+        = printedJob(m_queue, [this](const QString& title) { printFromPreview(title); });
     QVERIFY2(!job.isEmpty(), "the CUPS job did not come out of the PDF queue within a minute");
 
     const QList<QSizeF> pages = pdftext::pageSizes(job);
@@ -199,9 +253,8 @@ void PayslipPrintingTest::copiesSetToTwoStayForTheRun()
 {
     // cups-pdf writes every copy as a page of the job's file.
     auto pagesOfNextJob = [this](const std::function<void(PrinterSetup&)>& setup) {
-        const QSet<QString> before = outputFiles();
-        printFromPreview(setup);
-        const QString job = waitForJob(before);
+        const QString job
+            = printedJob(m_queue, [&](const QString& title) { printFromPreview(title, setup); });
         return job.isEmpty() ? -1 : int(pdftext::pageSizes(job).size());
     };
     start();

@@ -136,6 +136,7 @@ void LayoutLoader::load(Form* form, const QByteArray& json, const QString& name)
     for (auto it = formEvents.begin(); it != formEvents.end(); ++it)
         if (it.key() != QLatin1String("onCreate"))
             throw Error(QStringLiteral("%1: event %2 not found").arg(describe(form), it.key()));
+    checkDeclaredControls(name);
 
     // 4. Each component finishes loading; one that fails is reported and stays as it is.
     for (QObject* component : std::as_const(m_components)) {
@@ -383,6 +384,23 @@ void LayoutLoader::bindField(QObject* component)
                 .arg(QString::fromLatin1(field.typeName())));
     QVariant pointer(field.metaType(), &component);
     field.write(m_form, pointer);
+}
+
+void LayoutLoader::checkDeclaredControls(const QString& name) const
+{
+    // A declared control left null would crash the first handler that uses it; refuse the
+    // layout while the form is still being made.
+    const QMetaObject* meta = m_form->metaObject();
+    for (int i = Form::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty field = meta->property(i);
+        if (!(field.metaType().flags() & QMetaType::PointerToQObject))
+            continue;
+        const QVariant value = field.read(m_form);
+        if (!*static_cast<QObject* const*>(value.constData()))
+            throw Error(QStringLiteral("Layout %1 has no %2, which form %3 declares")
+                            .arg(name, QString::fromLatin1(field.name()),
+                                QString::fromLatin1(meta->className())));
+    }
 }
 
 } // namespace platform::forms

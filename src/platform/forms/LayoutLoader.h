@@ -32,7 +32,8 @@ class Form;
 // down the layout; events bound by handler name; each component's loaded(), in the same order
 // (an exception there is shown in the error box and loading goes on: a table that cannot
 // open stays closed); the form-create event. A component whose name matches a pointer Q_PROPERTY of
-// the form is stored there, so handlers can reach their controls by name.
+// the form is stored there, so handlers can reach their controls by name; a layout that lacks
+// one the form declares is refused before any component's loaded().
 //
 // Settings are the components' Q_PROPERTYs by name. The loader itself handles Left, Top,
 // Width, Height (pixels at 96 dpi, scaled), TabOrder and TabStop (see TabOrder.h), Visible
@@ -67,6 +68,8 @@ private:
     void applySettings(QObject* object, const QJsonObject& settings);
     void setSetting(QObject* object, const QString& key, const QJsonValue& value);
     void bindField(QObject* component);
+    // Every control the form class declares was created by the layout.
+    void checkDeclaredControls(const QString& name) const;
     void resolveReferences();
 
     // A setting that names another component, resolved once all of them exist.

@@ -1,5 +1,6 @@
 #include "platform/report/Band.h"
 
+#include "platform/report/PageUnits.h"
 #include "platform/report/Printables.h"
 
 #include <QPainter>
@@ -28,7 +29,7 @@ QList<Printable*> Band::printables() const
 void Band::draw(QPainter& painter, TextMode mode) const
 {
     if (m_color.isValid() && m_color != Qt::white)
-        painter.fillRect(QRectF(QPointF(0, 0), size() * 10), m_color);
+        painter.fillRect(QRectF(QPointF(0, 0), units::hundredths(size())), m_color);
     for (const Printable* printable : printables()) {
         painter.save();
         printable->draw(painter, mode);

@@ -14,8 +14,8 @@ class Printable;
 enum class TextMode;
 
 // A band of a report: its printables are its children, drawn in the order they were created
-// (the layout's order). Its box is given in pixels at 96 dpi and kept in tenths of a
-// millimetre; the report places it on the page.
+// (the layout's order). Its box is given in pixels at 96 dpi and measured in tenths of a
+// millimetre (PageUnits.h); the report places it on the page.
 class Band : public QObject, public PixelBox {
     Q_OBJECT
     Q_PROPERTY(int Left READ left WRITE setLeft)
@@ -42,8 +42,8 @@ public:
 
     QList<Printable*> printables() const;
 
-    // Paints the band with its top-left corner at the painter's origin, in tenths of a
-    // millimetre.
+    // Paints the band with its top-left corner at the painter's origin, on a painter whose unit
+    // is a hundredth of a millimetre.
     void draw(QPainter& painter, TextMode mode) const;
 
 private:

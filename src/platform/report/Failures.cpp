@@ -1,7 +1,8 @@
 #include "platform/report/Failures.h"
 
-#include <QGuiApplication>
-#include <QMessageBox>
+#include <QDebug>
+
+#include <utility>
 
 namespace platform::report {
 
@@ -13,9 +14,9 @@ FailureHandler& handler()
 }
 }
 
-void setFailureHandler(FailureHandler newHandler)
+FailureHandler setFailureHandler(FailureHandler newHandler)
 {
-    handler() = std::move(newHandler);
+    return std::exchange(handler(), std::move(newHandler));
 }
 
 void reportFailure(const QString& message)
@@ -24,7 +25,7 @@ void reportFailure(const QString& message)
         handler()(message);
         return;
     }
-    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), message);
+    qCritical().noquote() << message;
 }
 
 } // namespace platform::report

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/report/PageUnits.h"
+
 #include <QRect>
 #include <QRectF>
 
 namespace platform::report {
 
-// Lengths on a page are kept in tenths of a millimetre. Layouts give boxes in pixels at 96 dpi
-// (what the report designer showed); they are converted once, never scaled with the screen.
-constexpr double kTenthsPerPixel = 254.0 / 96.0;
-
-// A box as a report's layout stores it, in pixels at 96 dpi; bands and printables keep one.
+// A box as a report's layout stores it, in pixels at 96 dpi (what the report designer showed);
+// bands and printables keep one. It is measured in tenths of a millimetre, never scaled with
+// the screen.
 class PixelBox {
 public:
     int left() const { return m_pixels.left(); }
@@ -23,6 +23,7 @@ public:
     // The box in tenths of a millimetre.
     QRectF tenths() const
     {
+        using units::kTenthsPerPixel;
         return QRectF(m_pixels.left() * kTenthsPerPixel, m_pixels.top() * kTenthsPerPixel,
             m_pixels.width() * kTenthsPerPixel, m_pixels.height() * kTenthsPerPixel);
     }

@@ -1,21 +1,25 @@
 #include "platform/report/PreviewWindow.h"
 
 #include "platform/report/Failures.h"
+#include "platform/report/PageSetup.h"
+#include "platform/report/PageUnits.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportFile.h"
 
 #include <QAction>
-#include <QDataStream>
-#include <QFile>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QSaveFile>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolBar>
 
@@ -26,8 +30,6 @@ namespace platform::report {
 namespace {
 const QString kReportFilter = QStringLiteral("Report files (*.qrp)");
 const QString kPdfFilter = QStringLiteral("PDF files (*.pdf)");
-constexpr quint32 kReportMagic = 0x50524550; // "PREP"
-constexpr quint32 kReportVersion = 1;
 }
 
 PreviewWindow::PreviewWindow(Report* report)
@@ -100,12 +102,7 @@ QAction* PreviewWindow::action(const QString& objectName) const
 
 void PreviewWindow::fitScreenPage()
 {
-    QPageLayout layout(QPageSize(m_paper / 10.0, QPageSize::Millimeter, QString(),
-                           QPageSize::FuzzyOrientationMatch),
-        m_paper.width() > m_paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(), QPageLayout::Millimeter);
-    layout.setMode(QPageLayout::FullPageMode);
-    m_screenPrinter->setPageLayout(layout);
+    m_screenPrinter->setPageLayout(fullPageLayout(m_paper, m_paper.width() > m_paper.height()));
 }
 
 void PreviewWindow::paintRequested(QPrinter* printer)
@@ -116,7 +113,8 @@ void PreviewWindow::paintRequested(QPrinter* printer)
         return;
     }
     // The preview records the page and replays it on the screen.
-    painter.scale(printer->logicalDpiX() / 2540.0, printer->logicalDpiY() / 2540.0);
+    painter.scale(units::devicePixelsPerHundredth(printer->logicalDpiX()),
+        units::devicePixelsPerHundredth(printer->logicalDpiY()));
     m_report->paintPage(painter, TextMode::Recorded);
 }
 
@@ -164,55 +162,34 @@ void PreviewWindow::printerSetup()
 
 bool PreviewWindow::savePage(const QString& fileName)
 {
-    bool saved = false;
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-        try {
+    try {
+        if (QFileInfo(fileName).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
             QPdfWriter writer(fileName);
             writer.setCreator(QStringLiteral("Pelmora"));
             if (m_loaded)
                 Report::playPage(m_page, m_paper, writer);
             else
                 m_report->print(writer);
-            saved = true;
-        } catch (const std::exception&) {
-            saved = false;
+        } else {
+            ReportFile { m_paper, m_loaded ? m_page : m_report->generate() }.write(fileName);
         }
-    } else {
-        QSaveFile file(fileName);
-        if (file.open(QIODevice::WriteOnly)) {
-            QDataStream out(&file);
-            out << kReportMagic << kReportVersion << m_paper
-                << (m_loaded ? m_page : m_report->generate());
-            saved = out.status() == QDataStream::Ok && file.commit();
-        }
-    }
-    if (!saved)
+        return true;
+    } catch (const std::exception&) {
         reportFailure(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
-    return saved;
+        return false;
+    }
 }
 
 bool PreviewWindow::loadPage(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportFailure(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+    try {
+        const ReportFile file = ReportFile::read(fileName);
+        m_page = file.page;
+        m_paper = file.paper;
+    } catch (const std::exception& error) {
+        reportFailure(QString::fromUtf8(error.what()));
         return false;
     }
-    QDataStream in(&file);
-    quint32 magic = 0;
-    quint32 version = 0;
-    QSizeF paper;
-    QPicture loaded;
-    in >> magic >> version;
-    if (magic == kReportMagic && version == kReportVersion)
-        in >> paper >> loaded;
-    if (magic != kReportMagic || version != kReportVersion || in.status() != QDataStream::Ok
-        || loaded.isNull() || paper.width() <= 0 || paper.height() <= 0) {
-        reportFailure(QStringLiteral("\"%1\" is not a report file").arg(fileName));
-        return false;
-    }
-    m_page = loaded;
-    m_paper = paper;
     m_loaded = true;
     fitScreenPage();
     m_view->updatePreview();
@@ -238,6 +215,38 @@ void PreviewWindow::loadDialog()
         = QFileDialog::getOpenFileName(this, tr("Open Report"), QString(), kReportFilter);
     if (!fileName.isEmpty())
         loadPage(fileName);
+}
+
+void ReportPreview::close()
+{
+    // Freed at once, not later: the waiting run() returns as soon as it can, whatever event
+    // loop is running now.
+    if (PreviewWindow* window = m_window.data()) {
+        m_window = nullptr;
+        window->hide();
+        delete window;
+    }
+}
+
+void ReportPreview::run(Report* report)
+{
+    close();
+    if (QCoreApplication::closingDown())
+        return;
+    auto* window = new PreviewWindow(report);
+    m_window = window;
+    QPointer<PreviewWindow> guard(window);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    // Sized to the screen as well: without a window manager "maximised" alone changes nothing.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+    // Returns at once when the application is ending.
+    loop.exec();
+    if (guard && m_window == guard)
+        close();
 }
 
 } // namespace platform::report

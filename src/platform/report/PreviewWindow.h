@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPicture>
+#include <QPointer>
 
 class QAction;
 class QPrinter;
@@ -33,8 +34,7 @@ public slots:
     // selected" when the system has none.
     void printPage();
     void printerSetup();
-    // .pdf writes a PDF; any other name a report file: a short header with the paper size,
-    // then the page's painter commands in QPicture's own format.
+    // .pdf writes a PDF; any other name a report file (ReportFile.h).
     bool savePage(const QString& fileName);
     bool loadPage(const QString& fileName);
     void saveDialog();
@@ -50,6 +50,25 @@ private:
     QPicture m_page;
     QSizeF m_paper; // tenths of a millimetre
     bool m_loaded = false;
+};
+
+// Runs a report's preview: one window at a time, on a page generated when it opens.
+class ReportPreview {
+public:
+    ReportPreview() = default;
+    ReportPreview(const ReportPreview&) = delete;
+    ReportPreview& operator=(const ReportPreview&) = delete;
+    ~ReportPreview() { close(); }
+
+    // Opens the window (an open one is closed first) and returns when it has closed or the
+    // application is ending.
+    void run(Report* report);
+    PreviewWindow* window() const { return m_window; }
+    // Frees the window at once.
+    void close();
+
+private:
+    QPointer<PreviewWindow> m_window;
 };
 
 } // namespace platform::report

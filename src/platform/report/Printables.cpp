@@ -4,6 +4,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/report/Band.h"
+#include "platform/report/PageUnits.h"
 #include "platform/report/Report.h"
 
 #include <QFontMetricsF>
@@ -14,16 +15,7 @@
 
 namespace platform::report {
 
-namespace {
-// The painter's unit while printables draw: a hundredth of a millimetre, fine enough that a
-// font's pixel size (an integer) keeps the height the layout gave it.
-constexpr double kHundredthsPerPixel = 2540.0 / 96.0;
-
-QRectF inHundredths(const QRectF& tenths)
-{
-    return QRectF(tenths.topLeft() * 10, tenths.size() * 10);
-}
-}
+using units::kHundredthsPerPixel;
 
 // The text cut where the face that draws it changes: the font's own face, or the first of its
 // substitutes that has the character.
@@ -70,7 +62,8 @@ QList<std::pair<QFont, QString>> faceRuns(const QFont& font, const QString& text
 QFont pageFont(const QFont& font)
 {
     QFont result = font;
-    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    const double pixels
+        = font.pixelSize() > 0 ? font.pixelSize() : units::pixelsFromPoints(font.pointSizeF());
     result.setPixelSize(std::max(1, int(std::lround(pixels * kHundredthsPerPixel))));
     return result;
 }
@@ -107,7 +100,7 @@ QFont TextPrintable::font() const
 
 QRectF TextPrintable::textBox(QPainter& painter) const
 {
-    const QRectF stored = inHundredths(box());
+    const QRectF stored = units::hundredths(box());
     if (!m_autoSize)
         return stored;
     const QFontMetricsF metrics(pageFont(font()), painter.device());
@@ -195,7 +188,7 @@ void Shape::setPen(const QJsonObject& pen)
 
 void Shape::draw(QPainter& painter, TextMode /*mode*/) const
 {
-    const QRectF where = inHundredths(box());
+    const QRectF where = units::hundredths(box());
     QPen line(Qt::black);
     line.setWidthF(m_penWidth * kHundredthsPerPixel);
     line.setJoinStyle(Qt::MiterJoin);

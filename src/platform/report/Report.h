@@ -1,17 +1,16 @@
 #pragma once
 
+#include "platform/report/PageSetup.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Printables.h"
+#include "platform/report/ReportPrinters.h"
 
 #include <QFont>
 #include <QJsonObject>
 #include <QMarginsF>
 #include <QObject>
-#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
-
-#include <memory>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -22,12 +21,13 @@ namespace platform::report {
 
 class Band;
 
-// Report component: page setup, the report font, printer settings and its bands (its children,
-// in layout order). It prints its detail band once on one page, at the top and left margins,
-// whether or not there is data (PrintIfEmpty). All lengths on the page are tenths of a
-// millimetre; rendering places them at each device's own resolution on the full page, with
-// the report's own margins, so that preview, PDF and paper agree whatever the printer's
-// unprintable area.
+// Report component: it paints its page. Its page setup (PageSetup), printers (ReportPrinters)
+// and preview (ReportPreview) are kept beside it; the report font and its bands (its children,
+// in layout order) are its own. It prints its detail band once on one page, at the top and
+// left margins, whether or not there is data (PrintIfEmpty). All lengths on the page are
+// tenths of a millimetre (PageUnits.h); rendering places them at each device's own resolution
+// on the full page, with the report's own margins, so that preview, PDF and paper agree
+// whatever the printer's unprintable area.
 //
 // Settings as layouts store them:
 //   Left, Top, Width, Height  place of the component on its form (pixels; no effect on pages)
@@ -64,28 +64,29 @@ public:
 
     QFont font() const { return m_font; }
     void setFont(const QFont& font) { m_font = font; }
-    QJsonObject frame() const { return m_frame; }
-    void setFrame(const QJsonObject& frame);
-    QJsonObject functions() const { return m_functions; }
-    void setFunctions(const QJsonObject& functions);
-    QStringList options() const { return m_options; }
-    void setOptions(const QStringList& options);
-    QJsonObject page() const;
-    void setPage(const QJsonObject& page);
-    QJsonObject printerSettings() const;
-    void setPrinterSettings(const QJsonObject& settings);
+    QJsonObject frame() const { return m_setup.frame(); }
+    void setFrame(const QJsonObject& frame) { m_setup.setFrame(frame); }
+    QJsonObject functions() const { return m_setup.functions(); }
+    void setFunctions(const QJsonObject& functions) { m_setup.setFunctions(functions); }
+    QStringList options() const { return m_setup.options(); }
+    void setOptions(const QStringList& options) { m_setup.setOptions(options); }
+    QJsonObject page() const { return m_setup.page(); }
+    void setPage(const QJsonObject& page) { m_setup.setPage(page); }
+    QJsonObject printerSettings() const { return m_printers.settings(); }
+    void setPrinterSettings(const QJsonObject& settings) { m_printers.setSettings(settings); }
     bool printIfEmpty() const { return m_printIfEmpty; }
-    QString units() const { return m_units; }
-    void setUnits(const QString& units);
-    int zoom() const { return m_zoom; }
-    void setZoom(int zoom);
+    QString units() const { return m_setup.units(); }
+    void setUnits(const QString& units) { m_setup.setUnits(units); }
+    int zoom() const { return m_setup.zoom(); }
+    void setZoom(int zoom) { m_setup.setZoom(zoom); }
 
+    const PageSetup& pageSetup() const { return m_setup; }
     // Page size and margins in tenths of a millimetre, as the layout gives them.
-    QSizeF pageSize() const { return m_pageSize; }
-    QMarginsF margins() const { return m_margins; }
-    bool landscape() const { return m_landscape; }
+    QSizeF pageSize() const { return m_setup.pageSize(); }
+    QMarginsF margins() const { return m_setup.margins(); }
+    bool landscape() const { return m_setup.landscape(); }
     // The printer setup's orientation; kept until the report goes.
-    void setLandscape(bool landscape);
+    void setLandscape(bool landscape) { m_setup.setLandscape(landscape); }
 
     QList<Band*> bands() const;
 
@@ -99,7 +100,7 @@ public:
     // device's resolution.
     void print(QPagedPaintDevice& device) const;
     // The paper of generated pages, turned by the orientation, in tenths of a millimetre.
-    QSizeF paperSize() const { return m_landscape ? m_pageSize.transposed() : m_pageSize; }
+    QSizeF paperSize() const { return m_setup.paper(); }
     // Replays a generated page on a device set to `paper` (tenths of a millimetre), as print()
     // would have painted it.
     static void playPage(const QPicture& page, const QSizeF& paper, QPagedPaintDevice& device);
@@ -108,41 +109,26 @@ public:
     // The printer that printing from the preview uses: the system's default printer with the
     // report's printer settings and paper; the preview's printer setup changes it for as long
     // as the report lives. Null when the system has no printer.
-    QPrinter* printer();
+    QPrinter* printer() { return m_printers.printer(m_setup.pageLayout()); }
+    // What the preview lays its pages out for: a PDF printer, made once.
+    QPrinter* screenPrinter() { return m_printers.screenPrinter(); }
 
     // Opens the preview window (caption "Print Preview", maximised, not modal) on a page
     // generated now, and returns when it has closed or the application is ending. The report
     // serves one preview at a time: an open one is closed first.
-    void preview();
-    PreviewWindow* previewWindow() const { return m_preview; }
-    // What the preview lays its pages out for: a PDF printer, made once (a QPrinter asks the
-    // print system for its default printer when it is made, which takes time).
-    QPrinter* screenPrinter();
-    void closePreview();
+    void preview() { m_preview.run(this); }
+    PreviewWindow* previewWindow() const { return m_preview.window(); }
+    void closePreview() { m_preview.close(); }
 
 private:
     int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
     QFont m_font;
-    QJsonObject m_frame;
-    QJsonObject m_functions;
-    QStringList m_options;
-    int m_columns = 1;
-    bool m_landscape = false;
-    QString m_paperName = QStringLiteral("A4");
-    QSizeF m_pageSize { 2100, 2970 };
-    QMarginsF m_margins { 100, 100, 100, 100 };
-    double m_columnSpace = 0;
-    int m_copies = 1;
-    bool m_duplex = false;
-    int m_firstPage = 0, m_lastPage = 0;
-    QString m_outputBin = QStringLiteral("Auto");
+    PageSetup m_setup;
     bool m_printIfEmpty = true;
     bool m_snapToGrid = true;
-    QString m_units = QStringLiteral("MM");
-    int m_zoom = 100;
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QPrinter> m_screenPrinter;
-    QPointer<PreviewWindow> m_preview;
+    // The preview shows pages through the screen printer: it goes first.
+    ReportPrinters m_printers;
+    ReportPreview m_preview;
 };
 
 } // namespace platform::report

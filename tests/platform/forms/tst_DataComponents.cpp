@@ -100,6 +100,16 @@ public slots:
     void WrongArguments(QObject*, int) { }
 };
 
+// A form of one table, for layouts that hold nothing else.
+class TItemsFixture : public Form {
+    Q_OBJECT
+    Q_PROPERTY(platform::data::Table* Items MEMBER Items)
+
+public:
+    using Form::Form;
+    Table* Items = nullptr;
+};
+
 class DataComponentsTest : public QObject {
     Q_OBJECT
 
@@ -120,7 +130,7 @@ private slots:
     void destroyingTheFormDropsPendingChanges();
 
 private:
-    std::unique_ptr<TDataFixture> load(const QByteArray& components);
+    template <class F = TDataFixture> std::unique_ptr<F> load(const QByteArray& components);
     void exec(const char* sql) { m_db->exec(QString::fromUtf8(sql)); }
     QVariant scalar(const char* sql) { return m_db->text(QString::fromUtf8(sql)); }
 
@@ -166,13 +176,15 @@ void DataComponentsTest::cleanup()
     LayoutLoader::setLogicalDpi(0);
 }
 
-// The form's components; "$DB" stands for the connection string. Throws what the loader throws.
-std::unique_ptr<TDataFixture> DataComponentsTest::load(const QByteArray& components)
+// A form of class F with these components; "$DB" stands for the connection string. Throws what
+// the loader throws.
+template <class F> std::unique_ptr<F> DataComponentsTest::load(const QByteArray& components)
 {
-    QByteArray json = "{\"class\": \"TDataFixture\", \"components\": [" + components + "]}";
+    const QByteArray className = F::staticMetaObject.className();
+    QByteArray json = "{\"class\": \"" + className + "\", \"components\": [" + components + "]}";
     json.replace("$DB", fixture::connectionString());
-    auto form = std::make_unique<TDataFixture>();
-    LayoutLoader().load(form.get(), json, QStringLiteral("TDATAFIXTURE"));
+    auto form = std::make_unique<F>();
+    LayoutLoader().load(form.get(), json, QString::fromLatin1(className.toUpper()));
     return form;
 }
 
@@ -272,7 +284,7 @@ void DataComponentsTest::anActiveSettingOutsideLoadingOpensAtOnce()
 
 void DataComponentsTest::fieldDeclarationsAddOnlyWhatTheViewSets()
 {
-    auto form = load(R"({"name": "Items", "kind": "Table",
+    auto form = load<TItemsFixture>(R"({"name": "Items", "kind": "Table",
         "properties": {"ConnectionString": "$DB", "TableName": "item", "Fields": {
             "record": "Item", "fields": ["i_amount", {"name": "i_key", "DisplayLabel": "鍵",
             "DisplayWidth": 5, "Alignment": "right", "Visible": false}]}}})");
@@ -293,7 +305,7 @@ void DataComponentsTest::fieldDeclarationsAddOnlyWhatTheViewSets()
     QVERIFY(!key.visible());
 
     // Without a list, the record's own fields in its order.
-    auto whole = load(R"({"name": "Items", "kind": "Table",
+    auto whole = load<TItemsFixture>(R"({"name": "Items", "kind": "Table",
         "properties": {"ConnectionString": "$DB", "TableName": "item",
                        "Fields": {"record": "Item"}}})");
     QCOMPARE(whole->Items->fieldCount(), 3);

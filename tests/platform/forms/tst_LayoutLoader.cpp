@@ -49,6 +49,7 @@ signals:
     void KeyPress(char& Key);
 };
 
+// Declares one control, as the program's forms do: a layout of it must hold Button1.
 class TFixture : public Form {
     Q_OBJECT
     Q_PROPERTY(platform::forms::Button* Button1 MEMBER Button1)
@@ -131,7 +132,8 @@ void LayoutLoaderTest::componentsAreMadeThenLoadedThenTheFormIsCreated()
           {"name": "A", "kind": "Probe", "properties": {"Tag": "a"}},
           {"name": "G", "kind": "GroupBox", "properties": {"Left": 1, "Top": 1, "Width": 50, "Height": 50},
            "components": [{"name": "B", "kind": "Probe", "properties": {"Tag": "b"}}]},
-          {"name": "C", "kind": "Probe", "properties": {"Tag": "c"}}]})";
+          {"name": "C", "kind": "Probe", "properties": {"Tag": "c"}},
+          {"name": "Button1", "kind": "Button"}]})";
     LayoutLoader().load(&form, json, QStringLiteral("TFIXTURE"));
 
     QCOMPARE(g_log,
@@ -150,7 +152,8 @@ void LayoutLoaderTest::aFailingComponentIsReportedAndLoadingGoesOn()
     const QByteArray json = R"({"events": {"onCreate": "FormCreate"}, "components": [
           {"name": "A", "kind": "Probe", "properties": {"Tag": "a"}},
           {"name": "B", "kind": "Probe", "properties": {"Tag": "fail"}},
-          {"name": "C", "kind": "Probe", "properties": {"Tag": "c"}}]})";
+          {"name": "C", "kind": "Probe", "properties": {"Tag": "c"}},
+          {"name": "Button1", "kind": "Button"}]})";
     LayoutLoader().load(&form, json, QStringLiteral("TFIXTURE"));
 
     QCOMPARE(boxes.texts(), QStringList({ "B: Table not found." }));
@@ -193,7 +196,8 @@ void LayoutLoaderTest::eventArgumentsReachTheHandlerByReference()
     TFixture form;
     LayoutLoader().load(&form,
         layout(
-            R"({"name": "Keys", "kind": "KeySource", "events": {"onKeyPress": "KeysKeyPress"}})"),
+            R"({"name": "Keys", "kind": "KeySource", "events": {"onKeyPress": "KeysKeyPress"}},
+               {"name": "Button1", "kind": "Button"})"),
         QStringLiteral("TFIXTURE"));
     auto* keys = form.findChild<KeySource*>("Keys");
     QCOMPARE(keys->press('a'), 'a');
@@ -242,6 +246,10 @@ void LayoutLoaderTest::malformedLayoutsAreRefused_data()
     QTest::newRow("field of another type")
         << layout(R"({"name": "Button1", "kind": "Label"})")
         << "Button1: the form declares it as platform::forms::Button*";
+    // Its handlers would find the control null.
+    QTest::newRow("declared control missing")
+        << layout(R"({"name": "Button2", "kind": "Button"})")
+        << "Layout TFIXTURE has no Button1, which form TFixture declares";
     QTest::newRow("picture that is no JPEG") << layout(
         R"({"name": "I", "kind": "Image", "properties": {"picture": "bm90IGEganBlZw=="}})")
                                              << "I: ";

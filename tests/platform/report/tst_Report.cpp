@@ -1,17 +1,15 @@
-// The report layer: a report built from a layout (its tree, its settings, boxes never scaled),
-// the page it renders on a PDF (text anchors, page and margins, data texts), its shapes on a
-// picture, report files, and the preview window.
+// The report layer on its own: the page a report renders on a PDF (text anchors, page and
+// margins, data texts), its shapes, report files, and the preview window. Reports made from
+// layouts are tested with the form layer (tst_ReportLayout).
 
 #include "PdfText.h"
-#include "platform/Error.h"
 #include "platform/data/Query.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/LayoutLoader.h"
-#include "platform/forms/MessageBox.h"
 #include "platform/report/Band.h"
+#include "platform/report/Failures.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Printables.h"
 #include "platform/report/Report.h"
+#include "support/DataFixture.h"
 
 #include <QAction>
 #include <QPdfWriter>
@@ -19,77 +17,96 @@
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace platform::report;
-using platform::forms::BoxRecorder;
-using platform::forms::Form;
-using platform::forms::LayoutLoader;
-
-class ReportForm : public Form {
-    Q_OBJECT
-    Q_PROPERTY(platform::report::Report* Report1 MEMBER Report1)
-    Q_PROPERTY(platform::data::Query* Query1 MEMBER Query1)
-public:
-    platform::report::Report* Report1 = nullptr;
-    platform::data::Query* Query1 = nullptr;
-};
 
 namespace {
 
 constexpr double kMmPerPixel = 25.4 / 96.0;
 
-// A page of the kinds a payslip uses: anchors of the three alignments, data texts, shapes.
-QByteArray layout(const QByteArray& extraBand = QByteArray())
-{
-    return R"({
-  "class": "ReportForm", "name": "Sample",
-  "properties": { "Scaled": false },
-  "components": [
-    { "name": "Query1", "kind": "Query", "properties": {
-        "ConnectionString": "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=borvoqel.mdb;Persist Security Info=False",
-        "SQL": [ "SELECT 'Lee' AS name, 1234.5 AS amount, NULL AS empty" ] } },
-    { "name": "Report1", "kind": "Report", "properties": {
-        "Left": 10, "Top": -4, "Width": 794, "Height": 1123,
-        "Font": { "name": "Arial", "height": 13 },
-        "Frame": { "Color": "clBlack", "DrawTop": false, "DrawBottom": false, "DrawLeft": false, "DrawRight": false },
-        "Functions": { "PAGENUMBER": "0", "COLUMNNUMBER": "0", "REPORTTITLE": "''" },
-        "Options": [ "FirstPageHeader", "LastPageFooter" ],
-        "Page": { "Columns": 1, "Orientation": "poPortrait", "PaperSize": "A4",
-                  "Values": [ 100, 2970, 100, 2100, 100, 100, 0 ] },
-        "PrinterSettings": { "Copies": 1, "Duplex": false, "FirstPage": 0, "LastPage": 0, "OutputBin": "Auto" },
-        "PrintIfEmpty": true, "SnapToGrid": true, "Units": "MM", "Zoom": 100 },
-      "components": [
-        { "name": "Band1", "kind": "Band", "properties": {
-            "Left": 38, "Top": 38, "Width": 718, "Height": 485, "BandType": "rbDetail", "Color": "clWhite" },
-          "components": [
-            { "name": "Frame1", "kind": "Shape", "properties": {
-                "Left": 100, "Top": 100, "Width": 200, "Height": 100, "Shape": "qrsRectangle", "Pen": { "Width": 2 } } },
-            { "name": "Left1", "kind": "ReportLabel", "properties": {
-                "Left": 110, "Top": 110, "Width": 65, "Height": 17, "Caption": "LEFTWORD" } },
-            { "name": "Right1", "kind": "ReportLabel", "properties": {
-                "Left": 110, "Top": 140, "Width": 150, "Height": 17, "Caption": "RIGHTWORD",
-                "Alignment": "taRightJustify" } },
-            { "name": "Centre1", "kind": "ReportLabel", "properties": {
-                "Left": 400, "Top": 110, "Width": 100, "Height": 17, "Caption": "MIDWORD",
-                "Alignment": "taCenter", "Font": { "name": "Arial", "height": 19 } } },
-            { "name": "Name1", "kind": "DataText", "properties": {
-                "Left": 400, "Top": 200, "Width": 20, "Height": 17, "DataSet": "Query1", "DataField": "name" } },
-            { "name": "Amount1", "kind": "DataText", "properties": {
-                "Left": 400, "Top": 240, "Width": 100, "Height": 17, "DataSet": "Query1", "DataField": "amount",
-                "Alignment": "taRightJustify" } },
-            { "name": "Empty1", "kind": "DataText", "properties": {
-                "Left": 400, "Top": 280, "Width": 100, "Height": 17, "DataSet": "Query1", "DataField": "empty" } },
-            { "name": "Vert1", "kind": "Shape", "properties": {
-                "Left": 600, "Top": 100, "Width": 6, "Height": 100, "Shape": "qrsVertLine" } },
-            { "name": "Hor1", "kind": "Shape", "properties": {
-                "Left": 600, "Top": 300, "Width": 100, "Height": 4, "Shape": "qrsHorLine" } },
-            { "name": "TopBottom1", "kind": "Shape", "properties": {
-                "Left": 100, "Top": 400, "Width": 300, "Height": 30, "Shape": "qrsTopAndBottom" } }
-            )"
-        + extraBand + R"(
-          ] } ] } ] })";
-}
+// A page of the kinds a payslip uses, on A4 with 10 mm margins: anchors of the three
+// alignments, data texts, shapes; boxes in pixels at 96 dpi as layouts give them.
+class SampleReport {
+public:
+    SampleReport()
+    {
+        query = new platform::data::Query(&owner);
+        query->setConnectionString(QString::fromLatin1(fixture::connectionString()));
+        query->setSql({ QStringLiteral("SELECT 'Lee' AS name, 1234.5 AS amount, NULL AS empty") });
+        report = new Report(&owner);
+        report->setPage(QJsonObject { { "Orientation", "poPortrait" }, { "PaperSize", "A4" },
+            { "Values", QJsonArray { 100, 2970, 100, 2100, 100, 100, 0 } } });
+        auto* band = place(new Band(report), "Band1", { 38, 38, 718, 485 });
+        shape(band, "Frame1", { 100, 100, 200, 100 }, Shape::qrsRectangle)
+            ->setPen(QJsonObject { { "Width", 2 } });
+        label(band, "Left1", { 110, 110, 65, 17 }, "LEFTWORD");
+        label(band, "Right1", { 110, 140, 150, 17 }, "RIGHTWORD")
+            ->setAlignment(TextPrintable::taRightJustify);
+        auto* centre = label(band, "Centre1", { 400, 110, 100, 17 }, "MIDWORD");
+        centre->setAlignment(TextPrintable::taCenter);
+        QFont own(QStringLiteral("Arial"));
+        own.setPixelSize(19);
+        centre->setFont(own);
+        dataText(band, "Name1", { 400, 200, 20, 17 }, "name");
+        dataText(band, "Amount1", { 400, 240, 100, 17 }, "amount")
+            ->setAlignment(TextPrintable::taRightJustify);
+        dataText(band, "Empty1", { 400, 280, 100, 17 }, "empty");
+        shape(band, "Vert1", { 600, 100, 6, 100 }, Shape::qrsVertLine);
+        shape(band, "Hor1", { 600, 300, 100, 4 }, Shape::qrsHorLine);
+        shape(band, "TopBottom1", { 100, 400, 300, 30 }, Shape::qrsTopAndBottom);
+    }
+
+    QObject owner;
+    platform::data::Query* query;
+    Report* report;
+
+private:
+    template <class T> static T* place(T* item, const char* name, const QRect& box)
+    {
+        item->setObjectName(QLatin1String(name));
+        item->setLeft(box.left());
+        item->setTop(box.top());
+        item->setWidth(box.width());
+        item->setHeight(box.height());
+        return item;
+    }
+    static ReportLabel* label(Band* band, const char* name, const QRect& box, const char* caption)
+    {
+        auto* item = place(new ReportLabel(band), name, box);
+        item->setCaption(QLatin1String(caption));
+        return item;
+    }
+    DataText* dataText(Band* band, const char* name, const QRect& box, const char* field) const
+    {
+        auto* item = place(new DataText(band), name, box);
+        item->setDataSet(query);
+        item->setDataField(QLatin1String(field));
+        return item;
+    }
+    static Shape* shape(Band* band, const char* name, const QRect& box, Shape::Kind kind)
+    {
+        auto* item = place(new Shape(band), name, box);
+        item->setKind(kind);
+        return item;
+    }
+};
+
+// Records the report's failures for its lifetime, in place of the form layer's error box.
+class FailureRecorder {
+public:
+    FailureRecorder()
+        : m_previous(setFailureHandler([this](const QString& message) { messages << message; }))
+    {
+    }
+    ~FailureRecorder() { setFailureHandler(m_previous); }
+    FailureRecorder(const FailureRecorder&) = delete;
+    FailureRecorder& operator=(const FailureRecorder&) = delete;
+
+    QStringList messages;
+
+private:
+    FailureHandler m_previous;
+};
 
 QString pdfOf(Report& report, const QString& folder)
 {
@@ -128,10 +145,6 @@ private slots:
     void init();
     void cleanup();
 
-    void theLayoutKeepsItsTree();
-    void boxesAreNeverScaledWithTheScreen();
-    void badSettingsAreRefused_data();
-    void badSettingsAreRefused();
     void textsStandAtTheirAnchorsOnAnA4Page_data();
     void textsStandAtTheirAnchorsOnAnA4Page();
     void dataTextsAreEmptyWithoutARow();
@@ -142,9 +155,13 @@ private slots:
     void aSecondPreviewClosesTheFirst();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<ReportForm> m_form;
+    QString inFolder(const char* name) const
+    {
+        return m_database->folder() + QLatin1Char('/') + QLatin1String(name);
+    }
+
+    std::unique_ptr<fixture::Database> m_database;
+    std::unique_ptr<SampleReport> m_sample;
     QString m_noServer = QDir::tempPath() + QStringLiteral("/no-such-cups-server.sock");
 };
 
@@ -156,110 +173,15 @@ void ReportTest::initTestCase()
 
 void ReportTest::init()
 {
-    LayoutLoader::setLogicalDpi(96);
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_oldCwd = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    sqlite3* db = nullptr;
-    sqlite3_open("borvoqel.mdb", &db);
-    sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    m_form = std::make_unique<ReportForm>();
-    LayoutLoader().load(m_form.get(), layout(), QStringLiteral("SAMPLE"));
+    m_database = std::make_unique<fixture::Database>();
+    m_sample = std::make_unique<SampleReport>();
 }
 
 void ReportTest::cleanup()
 {
-    m_form.reset();
-    QDir::setCurrent(m_oldCwd);
-    m_dir.reset();
-    LayoutLoader::setLogicalDpi(0);
+    m_sample.reset();
+    m_database.reset();
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-}
-
-void ReportTest::theLayoutKeepsItsTree()
-{
-    Report* report = m_form->Report1;
-    QVERIFY(report);
-    QCOMPARE(report->parent(), m_form.get());
-    QCOMPARE(report->bands().size(), 1);
-    Band* band = report->bands().first();
-    QCOMPARE(band->objectName(), QStringLiteral("Band1"));
-    QStringList order;
-    for (Printable* printable : band->printables()) {
-        order << printable->objectName();
-        QCOMPARE(printable->report(), report);
-    }
-    QCOMPARE(order,
-        QStringList({ "Frame1", "Left1", "Right1", "Centre1", "Name1", "Amount1", "Empty1", "Vert1",
-            "Hor1", "TopBottom1" }));
-    QCOMPARE(report->pageSize(), QSizeF(2100, 2970));
-    QCOMPARE(report->margins(), QMarginsF(100, 100, 100, 100));
-    QCOMPARE(report->printerSettings().value("Copies").toInt(), 1);
-    auto* amount = band->findChild<DataText*>(QStringLiteral("Amount1"));
-    QCOMPARE(amount->dataSet(), m_form->Query1);
-    QCOMPARE(amount->alignment(), TextPrintable::taRightJustify);
-    QVERIFY(!amount->hasOwnFont());
-    QCOMPARE(amount->font().pixelSize(), 13);
-    QCOMPARE(band->findChild<Shape*>(QStringLiteral("Frame1"))->penWidth(), 2);
-}
-
-void ReportTest::boxesAreNeverScaledWithTheScreen()
-{
-    // A form drawn for 13 px text is scaled on a 192 dpi screen; a report's page is not.
-    LayoutLoader::setLogicalDpi(192);
-    ReportForm form;
-    QByteArray json = layout();
-    json.replace(R"("properties": { "Scaled": false })", R"("properties": { })");
-    LayoutLoader loader;
-    loader.load(&form, json, QStringLiteral("SAMPLE"));
-    QCOMPARE(loader.scale(), 2.0);
-    auto* label = form.findChild<ReportLabel*>(QStringLiteral("Left1"));
-    QCOMPARE(label->box().topLeft(), QPointF(110 * 254.0 / 96, 110 * 254.0 / 96));
-    QCOMPARE(form.Report1->bands().first()->size().width(), 718 * 254.0 / 96);
-}
-
-void ReportTest::badSettingsAreRefused_data()
-{
-    QTest::addColumn<QByteArray>("from");
-    QTest::addColumn<QByteArray>("to");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("paper") << QByteArray(R"("PaperSize": "A4")")
-                           << QByteArray(R"("PaperSize": "A5")")
-                           << "Report1: Invalid value for Page.PaperSize";
-    QTest::newRow("margins") << QByteArray("100, 2970, 100, 2100, 100, 100, 0")
-                             << QByteArray("100, 2970, 100")
-                             << "Report1: Invalid value for Page.Values";
-    QTest::newRow("copies") << QByteArray(R"("Copies": 1)") << QByteArray(R"("Copies": 0)")
-                            << "Report1: Invalid value for PrinterSettings.Copies";
-    QTest::newRow("alignment") << QByteArray(R"("taRightJustify" } },)")
-                               << QByteArray(R"("taJustify" } },)")
-                               << "Invalid value for Right1.Alignment";
-    QTest::newRow("shape") << QByteArray(R"("qrsVertLine")") << QByteArray(R"("qrsCircle")")
-                           << "Invalid value for Vert1.Shape";
-    QTest::newRow("pen") << QByteArray(R"("Pen": { "Width": 2 })")
-                         << QByteArray(R"("Pen": { "Style": 2 })")
-                         << "Frame1: Invalid pen setting Style";
-    QTest::newRow("data set") << QByteArray(R"("DataSet": "Query1", "DataField": "name")")
-                              << QByteArray(R"("DataSet": "Report1", "DataField": "name")")
-                              << "Invalid value for Name1.DataSet";
-}
-
-void ReportTest::badSettingsAreRefused()
-{
-    QFETCH(QByteArray, from);
-    QFETCH(QByteArray, to);
-    QFETCH(QString, message);
-    QByteArray json = layout();
-    QVERIFY(json.contains(from));
-    json.replace(from, to);
-    ReportForm form;
-    try {
-        LayoutLoader().load(&form, json, QStringLiteral("SAMPLE"));
-        QFAIL("loaded");
-    } catch (const platform::Error& error) {
-        QCOMPARE(error.message(), message);
-    }
 }
 
 void ReportTest::textsStandAtTheirAnchorsOnAnA4Page_data()
@@ -284,8 +206,8 @@ void ReportTest::textsStandAtTheirAnchorsOnAnA4Page()
     QFETCH(int, alignment);
     QFETCH(double, anchorPx);
     QFETCH(int, topPx);
-    m_form->Query1->open();
-    const QString pdf = pdfOf(*m_form->Report1, m_dir->path());
+    m_sample->query->open();
+    const QString pdf = pdfOf(*m_sample->report, m_database->folder());
 
     const QList<QSizeF> pages = pdftext::pageSizes(pdf);
     QCOMPARE(pages.size(), 1);
@@ -311,18 +233,18 @@ void ReportTest::dataTextsAreEmptyWithoutARow()
         QSKIP("poppler-utils (pdftotext) is not installed");
     // Closed query: every label prints, no data text does.
     QStringList texts;
-    for (const auto& word : pdftext::words(pdfOf(*m_form->Report1, m_dir->path())))
+    for (const auto& word : pdftext::words(pdfOf(*m_sample->report, m_database->folder())))
         texts << word.text;
     texts.sort();
     QCOMPARE(texts, QStringList({ "LEFTWORD", "MIDWORD", "RIGHTWORD" }));
 
     // Open with no row: the same.
-    m_form->Query1->setSql(
+    m_sample->query->setSql(
         { QStringLiteral("SELECT 'Lee' AS name, 1.5 AS amount, NULL AS empty WHERE 0") });
-    m_form->Query1->open();
-    QCOMPARE(m_form->Query1->recordCount(), 0);
+    m_sample->query->open();
+    QCOMPARE(m_sample->query->recordCount(), 0);
     texts.clear();
-    for (const auto& word : pdftext::words(pdfOf(*m_form->Report1, m_dir->path())))
+    for (const auto& word : pdftext::words(pdfOf(*m_sample->report, m_database->folder())))
         texts << word.text;
     texts.sort();
     QCOMPARE(texts, QStringList({ "LEFTWORD", "MIDWORD", "RIGHTWORD" }));
@@ -332,7 +254,7 @@ void ReportTest::shapesDrawByTheirKind()
 {
     if (!pdftext::available())
         QSKIP("poppler-utils (pdftoppm) is not installed");
-    const QImage page = pdftext::picture(pdfOf(*m_form->Report1, m_dir->path()), 254);
+    const QImage page = pdftext::picture(pdfOf(*m_sample->report, m_database->folder()), 254);
     QVERIFY(qAbs(page.width() - 2100) <= 1 && qAbs(page.height() - 2970) <= 1);
     auto at = [&](double xPx, double yPx) {
         return darkAt(page, 10 + xPx * kMmPerPixel, 10 + yPx * kMmPerPixel);
@@ -356,22 +278,22 @@ void ReportTest::aReportFileReplaysThePage()
 {
     if (!pdftext::available())
         QSKIP("poppler-utils is not installed");
-    m_form->Query1->open();
-    const QImage direct = pdftext::picture(pdfOf(*m_form->Report1, m_dir->path()), 127);
+    m_sample->query->open();
+    const QImage direct = pdftext::picture(pdfOf(*m_sample->report, m_database->folder()), 127);
 
-    PreviewWindow* window = new PreviewWindow(m_form->Report1);
-    const QString file = m_dir->filePath(QStringLiteral("page.qrp"));
+    PreviewWindow* window = new PreviewWindow(m_sample->report);
+    const QString file = inFolder("page.qrp");
     const bool saved = window->savePage(file);
     delete window;
     QVERIFY(saved);
 
     // A new preview, the query closed: the loaded file still shows the row it was made from,
     // every mark where the report put it (to a fifth of a millimetre).
-    m_form->Query1->close();
-    window = new PreviewWindow(m_form->Report1);
+    m_sample->query->close();
+    window = new PreviewWindow(m_sample->report);
     std::unique_ptr<PreviewWindow> owner(window);
     QVERIFY(window->loadPage(file));
-    const QString replayed = m_dir->filePath(QStringLiteral("replayed.pdf"));
+    const QString replayed = inFolder("replayed.pdf");
     QVERIFY(window->savePage(replayed));
     const QImage again = pdftext::picture(replayed, 127);
     QCOMPARE(again.size(), direct.size());
@@ -393,20 +315,20 @@ void ReportTest::aReportFileReplaysThePage()
     QCOMPARE(strays, 0);
 
     // Not a report file: an error, and the page stays.
-    BoxRecorder boxes;
-    QFile junk(m_dir->filePath(QStringLiteral("junk.qrp")));
+    FailureRecorder failures;
+    QFile junk(inFolder("junk.qrp"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a picture");
     junk.close();
     QVERIFY(!window->loadPage(junk.fileName()));
-    QCOMPARE(boxes.texts().size(), 1);
-    QVERIFY(boxes.texts().first().contains(QStringLiteral("is not a report file")));
+    QCOMPARE(failures.messages.size(), 1);
+    QVERIFY(failures.messages.first().contains(QStringLiteral("is not a report file")));
     QVERIFY(!window->page().isNull());
 }
 
 void ReportTest::thePreviewWindow()
 {
-    Report* report = m_form->Report1;
+    Report* report = m_sample->report;
     bool returned = false;
     bool sawWindow = false;
     QTimer::singleShot(0, this, [&] {
@@ -440,16 +362,22 @@ void ReportTest::thePreviewWindow()
 void ReportTest::printWithoutAPrinterSaysSo()
 {
     QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
-    BoxRecorder boxes;
-    PreviewWindow* window = new PreviewWindow(m_form->Report1);
+    auto window = std::make_unique<PreviewWindow>(m_sample->report);
+    {
+        FailureRecorder failures;
+        window->action(QStringLiteral("print"))->trigger();
+        QCOMPARE(
+            failures.messages, QStringList({ "There is no default printer currently selected" }));
+    }
+    // No hook (no form layer above): logged, never a box of the report's own that would wait
+    // for a click.
+    QTest::ignoreMessage(QtCriticalMsg, "There is no default printer currently selected");
     window->action(QStringLiteral("print"))->trigger();
-    QCOMPARE(boxes.texts(), QStringList({ "There is no default printer currently selected." }));
-    delete window;
 }
 
 void ReportTest::aSecondPreviewClosesTheFirst()
 {
-    Report* report = m_form->Report1;
+    Report* report = m_sample->report;
     QPointer<PreviewWindow> first;
     QPointer<PreviewWindow> second;
     int returns = 0;
