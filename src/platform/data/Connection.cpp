@@ -211,7 +211,10 @@ void Statement::bind(int index, const QVariant& v)
         break;
     }
     default:
-        text(v.toString().toUtf8());
+        if (v.metaType() == QMetaType::fromType<RawText>())
+            text(v.value<RawText>().bytes);
+        else
+            text(v.toString().toUtf8());
         break;
     }
 }
@@ -233,6 +236,18 @@ QVariant Statement::value(int column) const
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
             sqlite3_column_bytes(m_stmt, column)));
     }
+}
+
+QVariant Statement::exactValue(int column) const
+{
+    if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+        return value(column);
+    const QByteArray bytes(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+        sqlite3_column_bytes(m_stmt, column));
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        return QVariant(text);
+    return QVariant::fromValue(RawText { bytes });
 }
 
 int Statement::parameterCount() const

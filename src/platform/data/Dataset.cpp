@@ -210,10 +210,13 @@ QVariant Dataset::cellValue(const Field& field, uint32_t row) const
     QVariant v = m_snapshot.value(row, field.m_column);
     if (v.isNull()) {
         // A value the column's type cannot hold shows as stored: 8.5 in a count, a text.
-        if (const QVariant* stored = m_snapshot.storedValue(row, field.m_column))
-            return stored->metaType().id() == QMetaType::QByteArray
-                ? QVariant(QString::fromUtf8(stored->toByteArray()))
-                : *stored;
+        if (const QVariant* stored = m_snapshot.storedValue(row, field.m_column)) {
+            if (stored->metaType().id() == QMetaType::QByteArray)
+                return QVariant(QString::fromUtf8(stored->toByteArray()));
+            if (stored->metaType() == QMetaType::fromType<RawText>())
+                return QVariant(QString::fromUtf8(stored->value<RawText>().bytes));
+            return *stored;
+        }
         return v;
     }
     if ((field.kind() == FieldKind::Integer || field.kind() == FieldKind::AutoInc) && !v.isNull()) {

@@ -21,11 +21,15 @@ const char* const IgnoredInsertMessage = "Row was not added. The database ignore
 const char* const IsoPattern = "strftime('%Y-%m-%d %H:%M:%f', ";
 
 // The value a snapshot cell held when it was read, exactly as read; a value its column's type
-// could not hold, exactly as stored.
+// could not hold, exactly as stored. A text goes back as the bytes read, which need not be UTF-8.
 QVariant originalValue(const Snapshot& snapshot, uint32_t row, int column)
 {
     if (const QVariant* stored = snapshot.storedValue(row, column))
         return *stored;
+    if (snapshot.type(column) == Snapshot::Type::Text && !snapshot.isNull(row, column)) {
+        const std::string_view t = snapshot.textAt(row, column);
+        return QVariant::fromValue(RawText { QByteArray(t.data(), qsizetype(t.size())) });
+    }
     return snapshot.value(row, column);
 }
 
