@@ -157,15 +157,15 @@ void Statement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-Statement Statement::selectRows(
-    const Connection& connection, const QString& table, const QStringList& columns, bool whereRowid)
+Statement Statement::selectRows(const Connection& connection, const QString& table,
+    const QStringList& columns, const QByteArray& rowid, bool whereRowid)
 {
-    QByteArray sql = "SELECT rowid";
+    QByteArray sql = "SELECT " + (rowid.isEmpty() ? QByteArray("NULL") : rowid);
     for (const QString& c : columns)
         sql += ", " + quoteIdentifier(c);
     sql += " FROM " + quoteIdentifier(table);
     if (whereRowid)
-        sql += " WHERE rowid = ?1";
+        sql += " WHERE " + rowid + " = ?1";
     return Statement(connection, sql);
 }
 

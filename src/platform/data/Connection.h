@@ -70,9 +70,10 @@ public:
     // Throws platform::Error with the database's message when the text does not prepare.
     Statement(const Connection& connection, const QString& sql);
     Statement(const Connection& connection, const QByteArray& utf8Sql);
-    // "SELECT rowid, <columns> FROM <table>", and with `whereRowid` "… WHERE rowid = ?1".
+    // "SELECT <rowid>, <columns> FROM <table>", and with `whereRowid` "… WHERE <rowid> = ?1";
+    // `rowid` is the SQL name of the table's rowid (see RowWriter::rowidName), NULL when empty.
     static Statement selectRows(const Connection& connection, const QString& table,
-        const QStringList& columns, bool whereRowid = false);
+        const QStringList& columns, const QByteArray& rowid, bool whereRowid = false);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;

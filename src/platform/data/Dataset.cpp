@@ -18,6 +18,8 @@ const char* const ClosedMessage = "Cannot perform this operation on a closed dat
 const char* const EmptyMessage = "Cannot perform this operation on an empty dataset";
 const char* const NotEditingMessage = "Dataset not in edit or insert mode";
 const char* const ReadOnlyMessage = "Cannot modify a read-only dataset";
+const char* const NoRowidMessage = "Cannot modify table '%1': none of rowid, _rowid_, oid or an "
+                                   "INTEGER PRIMARY KEY finds its rows";
 
 // Cuts a text to `size` characters (code points, a surrogate pair being one).
 QString cutToCharacters(const QString& s, int size)
@@ -114,6 +116,9 @@ void Dataset::open()
     try {
         m_connection.open(m_connectionString);
         buildFields(describe(m_connection));
+        m_rowidName = hasRowid() && !updateTableName().isEmpty()
+            ? RowWriter::rowidName(m_connection, updateTableName())
+            : QByteArray();
         Statement statement = prepareSelect(m_connection, columnNames());
         loadSnapshot(statement);
         buildOrder();
@@ -121,6 +126,7 @@ void Dataset::open()
         m_rowidCanRecur = !updateTableName().isEmpty()
             && RowWriter::rowidCanRecur(m_connection, updateTableName());
     } catch (...) {
+        m_rowidName.clear();
         m_connection.close();
         m_order.clear();
         m_snapshot.reset({});
@@ -145,6 +151,7 @@ void Dataset::close()
     if (!isActive())
         return;
     m_state = DatasetState::Inactive;
+    m_rowidName.clear();
     m_connection.close();
     m_order.clear();
     m_snapshot.reset({});
@@ -178,8 +185,8 @@ void Dataset::loadSnapshot(Statement& statement)
         if (!f->isCalculated())
             types.push_back(storageType(f->kind()));
     m_snapshot.reset(types);
-    const bool rowid = hasRowid();
-    const RowReader reader(statement, columnNames(), rowid ? 1 : 0);
+    const RowReader reader(statement, columnNames(), hasRowid() ? 1 : 0);
+    const bool rowid = !m_rowidName.isEmpty();
     int64_t sequence = 0;
     while (statement.step())
         reader.append(m_snapshot, rowid ? reader.rowid() : ++sequence);
@@ -488,8 +495,7 @@ void Dataset::edit()
         insert();
         return;
     }
-    if (updateTableName().isEmpty())
-        fail(QString::fromLatin1(ReadOnlyMessage));
+    checkWritable();
     m_set.assign(m_fields.size(), 0);
     m_modified = false;
     setState(DatasetState::Edit);
@@ -509,8 +515,7 @@ void Dataset::append()
 void Dataset::startInsert(bool append)
 {
     checkActive();
-    if (updateTableName().isEmpty())
-        fail(QString::fromLatin1(ReadOnlyMessage));
+    checkWritable();
     settle();
     m_insertPos = append ? recordCount() : std::max(m_pos, 0);
     m_buffer.assign(m_fields.size(), QVariant());
@@ -594,7 +599,16 @@ void Dataset::post()
 
 RowWriter Dataset::writer()
 {
-    return RowWriter(m_connection, updateTableName(), columnNames(), m_snapshot, m_rowidCanRecur);
+    return RowWriter(
+        m_connection, updateTableName(), columnNames(), m_rowidName, m_snapshot, m_rowidCanRecur);
+}
+
+void Dataset::checkWritable() const
+{
+    if (updateTableName().isEmpty())
+        fail(QString::fromLatin1(ReadOnlyMessage));
+    if (m_rowidName.isEmpty())
+        fail(QString::fromLatin1(NoRowidMessage).arg(updateTableName()));
 }
 
 std::vector<RowWriter::Cell> Dataset::setCells() const
@@ -663,8 +677,7 @@ void Dataset::deleteRecord()
     }
     if (recordCount() == 0)
         fail(QString::fromLatin1(EmptyMessage));
-    if (updateTableName().isEmpty())
-        fail(QString::fromLatin1(ReadOnlyMessage));
+    checkWritable();
     settleDetails();
     writer().remove(currentRow());
     const int removed = m_pos;

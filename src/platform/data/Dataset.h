@@ -166,6 +166,10 @@ protected:
     DataSource* masterSource() const { return m_link.source(); }
     QString masterFields() const { return m_link.fields(); }
 
+    // The SQL name by which rows are read and written back (see RowWriter::rowidName); empty
+    // while closed, for a read-only dataset, and for a table whose rows no name addresses.
+    QByteArray rowidName() const { return m_rowidName; }
+
     [[noreturn]] void fail(const QString& message) const;
     void checkActive() const;
 
@@ -177,6 +181,10 @@ private:
     void loadSnapshot(Statement& statement);
     void buildOrder();
     RowWriter writer();
+    // Whether rows can be written: a table to write to, whose rows a name addresses.
+    bool canWrite() const { return !updateTableName().isEmpty() && !m_rowidName.isEmpty(); }
+    // Throws why the dataset cannot be written.
+    void checkWritable() const;
 
     uint32_t currentRow() const { return m_order.viewRow(m_pos); }
     QVariant cellValue(const Field& field, uint32_t row) const;
@@ -231,6 +239,7 @@ private:
     int m_insertPos = -1;
     bool m_inCalc = false;
     bool m_rowidCanRecur = true; // of the table writes go to
+    QByteArray m_rowidName;
     int m_reportedCurrent = -1;
 
     std::vector<std::pair<int, std::function<void()>>> m_updateHooks;

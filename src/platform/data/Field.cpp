@@ -41,7 +41,7 @@ Qt::Alignment Field::alignment() const
 bool Field::canModify() const
 {
     return m_dataset->isActive() && !m_def.calculated && !m_def.readOnly
-        && m_def.kind != FieldKind::AutoInc && !m_dataset->updateTableName().isEmpty();
+        && m_def.kind != FieldKind::AutoInc && m_dataset->canWrite();
 }
 
 QVariant Field::value() const
