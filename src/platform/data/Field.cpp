@@ -48,7 +48,7 @@ QVariant Field::value() const
 {
     if (!m_dataset->isActive())
         return QVariant();
-    return m_dataset->m_buffer[size_t(m_index)];
+    return m_dataset->m_record.value(size_t(m_index));
 }
 
 void Field::setValue(const QVariant& value)
