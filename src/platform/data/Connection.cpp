@@ -157,15 +157,15 @@ void Statement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-Statement Statement::selectRows(
-    const Connection& connection, const QString& table, const QStringList& columns, bool whereRowid)
+Statement Statement::selectRows(const Connection& connection, const QString& table,
+    const QStringList& columns, const QByteArray& rowid, bool whereRowid)
 {
-    QByteArray sql = "SELECT rowid";
+    QByteArray sql = "SELECT " + (rowid.isEmpty() ? QByteArray("NULL") : rowid);
     for (const QString& c : columns)
         sql += ", " + quoteIdentifier(c);
     sql += " FROM " + quoteIdentifier(table);
     if (whereRowid)
-        sql += " WHERE rowid = ?1";
+        sql += " WHERE " + rowid + " = ?1";
     return Statement(connection, sql);
 }
 
@@ -211,7 +211,10 @@ void Statement::bind(int index, const QVariant& v)
         break;
     }
     default:
-        text(v.toString().toUtf8());
+        if (v.metaType() == QMetaType::fromType<RawText>())
+            text(v.value<RawText>().bytes);
+        else
+            text(v.toString().toUtf8());
         break;
     }
 }
@@ -233,6 +236,18 @@ QVariant Statement::value(int column) const
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
             sqlite3_column_bytes(m_stmt, column)));
     }
+}
+
+QVariant Statement::exactValue(int column) const
+{
+    if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+        return value(column);
+    const QByteArray bytes(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+        sqlite3_column_bytes(m_stmt, column));
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        return QVariant(text);
+    return QVariant::fromValue(RawText { bytes });
 }
 
 int Statement::parameterCount() const

@@ -50,6 +50,12 @@ private:
 // A table or column name as an SQL identifier, quoted so that no name can change the statement.
 QByteArray quoteIdentifier(const QString& name);
 
+// Text exactly as the database holds it, in bytes that need not be UTF-8 (legacy code-page bytes
+// a data conversion left): bound as text without conversion, so it compares equal to itself.
+struct RawText {
+    QByteArray bytes;
+};
+
 // A result column: its name and the type its table declares (empty for an expression).
 struct ColumnInfo {
     QString name;
@@ -64,9 +70,10 @@ public:
     // Throws platform::Error with the database's message when the text does not prepare.
     Statement(const Connection& connection, const QString& sql);
     Statement(const Connection& connection, const QByteArray& utf8Sql);
-    // "SELECT rowid, <columns> FROM <table>", and with `whereRowid` "… WHERE rowid = ?1".
+    // "SELECT <rowid>, <columns> FROM <table>", and with `whereRowid` "… WHERE <rowid> = ?1";
+    // `rowid` is the SQL name of the table's rowid (see RowWriter::rowidName), NULL when empty.
     static Statement selectRows(const Connection& connection, const QString& table,
-        const QStringList& columns, bool whereRowid = false);
+        const QStringList& columns, const QByteArray& rowid, bool whereRowid = false);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
@@ -78,12 +85,14 @@ public:
     // Binds a value to parameter `index` (1-based): null as NULL; whole numbers and booleans
     // as integers; doubles as reals; a date as ISO-8601 text of its wall clock
     // ("YYYY-MM-DD HH:MM:SS", milliseconds only when there are any); a byte array as a blob;
-    // anything else as its text.
+    // a RawText as its bytes, as text; anything else as its text.
     void bind(int index, const QVariant& value);
     int parameterCount() const;
     std::vector<ColumnInfo> columns() const;
     // A column of the current row: null, qlonglong, double, QString or (a blob) QByteArray.
     QVariant value(int column) const;
+    // The same, but a text whose bytes are not UTF-8 as RawText, so that nothing is lost.
+    QVariant exactValue(int column) const;
     // Steps once: true when a row is ready, false when done; throws on an error.
     bool step();
     void reset();
@@ -96,3 +105,5 @@ private:
 };
 
 } // namespace platform::data
+
+Q_DECLARE_METATYPE(platform::data::RawText)

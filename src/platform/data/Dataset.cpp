@@ -3,11 +3,9 @@
 #include "ColumnKinds.h"
 #include "DataSource.h"
 #include "RowReader.h"
-#include "TextForm.h"
 #include "platform/Error.h"
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 
 namespace platform::data {
@@ -18,20 +16,8 @@ const char* const ClosedMessage = "Cannot perform this operation on a closed dat
 const char* const EmptyMessage = "Cannot perform this operation on an empty dataset";
 const char* const NotEditingMessage = "Dataset not in edit or insert mode";
 const char* const ReadOnlyMessage = "Cannot modify a read-only dataset";
-
-// Cuts a text to `size` characters (code points, a surrogate pair being one).
-QString cutToCharacters(const QString& s, int size)
-{
-    int chars = 0;
-    for (int i = 0; i < s.size(); ++i) {
-        if (chars == size)
-            return s.left(i);
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-            ++i;
-        ++chars;
-    }
-    return s;
-}
+const char* const NoRowidMessage = "Cannot modify table '%1': none of rowid, _rowid_, oid or an "
+                                   "INTEGER PRIMARY KEY finds its rows";
 
 } // namespace
 
@@ -42,14 +28,7 @@ Dataset::Dataset(QObject* parent)
 {
 }
 
-Dataset::~Dataset()
-{
-    if (Dataset* master = m_link.master())
-        master->removeDetail(this);
-    for (const QPointer<Dataset>& d : m_details)
-        if (d)
-            d->m_link.setMaster(nullptr);
-}
+Dataset::~Dataset() = default;
 
 void Dataset::fail(const QString& message) const
 {
@@ -70,8 +49,7 @@ void Dataset::setFieldDefs(const std::vector<FieldDef>& defs)
     m_fields.clear();
     for (size_t i = 0; i < defs.size(); ++i)
         m_fields.push_back(std::make_unique<Field>(*this, defs[i], int(i)));
-    m_buffer.assign(m_fields.size(), QVariant());
-    m_set.assign(m_fields.size(), 0);
+    m_record.reset(m_fields.size());
 }
 
 Field* Dataset::findField(const QString& name) const
@@ -103,8 +81,7 @@ void Dataset::buildFields(const std::vector<ColumnInfo>& columns)
     int column = 0;
     for (const auto& f : m_fields)
         f->m_column = f->isCalculated() ? -1 : column++;
-    m_buffer.assign(m_fields.size(), QVariant());
-    m_set.assign(m_fields.size(), 0);
+    m_record.reset(m_fields.size());
 }
 
 void Dataset::open()
@@ -114,26 +91,21 @@ void Dataset::open()
     try {
         m_connection.open(m_connectionString);
         buildFields(describe(m_connection));
+        m_rowidName = hasRowid() && !updateTableName().isEmpty()
+            ? RowWriter::rowidName(m_connection, updateTableName())
+            : QByteArray();
         Statement statement = prepareSelect(m_connection, columnNames());
         loadSnapshot(statement);
         buildOrder();
-        m_order.restrictTo(masterKey());
+        m_order.restrictTo(m_link.key(m_order));
         m_rowidCanRecur = !updateTableName().isEmpty()
             && RowWriter::rowidCanRecur(m_connection, updateTableName());
     } catch (...) {
-        m_connection.close();
-        m_order.clear();
-        m_snapshot.reset({});
-        if (m_fieldDefs.empty())
-            m_fields.clear();
-        m_buffer.assign(m_fields.size(), QVariant());
+        dropData();
         throw;
     }
     m_state = DatasetState::Browse;
-    m_modified = false;
-    m_pos = recordCount() > 0 ? 0 : -1;
-    m_bof = true;
-    m_eof = recordCount() == 0;
+    standOnFirst();
     emit activeChanged(true);
     emit stateChanged();
     emit rowsChanged();
@@ -145,21 +117,25 @@ void Dataset::close()
     if (!isActive())
         return;
     m_state = DatasetState::Inactive;
-    m_connection.close();
-    m_order.clear();
-    m_snapshot.reset({});
+    dropData();
     m_pos = -1;
     m_bof = m_eof = true;
-    m_modified = false;
-    if (m_fieldDefs.empty())
-        m_fields.clear();
-    m_buffer.assign(m_fields.size(), QVariant());
-    m_set.assign(m_fields.size(), 0);
     emit activeChanged(false);
     emit stateChanged();
     emit rowsChanged();
     emit currentChanged();
     reportCurrentMoved();
+}
+
+void Dataset::dropData()
+{
+    m_rowidName.clear();
+    m_connection.close();
+    m_order.clear();
+    m_snapshot.reset({});
+    if (m_fieldDefs.empty())
+        m_fields.clear();
+    m_record.reset(m_fields.size());
 }
 
 QStringList Dataset::columnNames() const
@@ -178,8 +154,8 @@ void Dataset::loadSnapshot(Statement& statement)
         if (!f->isCalculated())
             types.push_back(storageType(f->kind()));
     m_snapshot.reset(types);
-    const bool rowid = hasRowid();
-    const RowReader reader(statement, columnNames(), rowid ? 1 : 0);
+    const RowReader reader(statement, columnNames(), hasRowid() ? 1 : 0);
+    const bool rowid = !m_rowidName.isEmpty();
     int64_t sequence = 0;
     while (statement.step())
         reader.append(m_snapshot, rowid ? reader.rowid() : ++sequence);
@@ -205,62 +181,38 @@ size_t Dataset::memoryBytes() const
 
 // --- current record ------------------------------------------------------------------------
 
-QVariant Dataset::cellValue(const Field& field, uint32_t row) const
+std::vector<QVariant> Dataset::valuesOfRow(uint32_t row) const
 {
-    QVariant v = m_snapshot.value(row, field.m_column);
-    if (v.isNull()) {
-        // A value the column's type cannot hold shows as stored: 8.5 in a count, a text.
-        if (const QVariant* stored = m_snapshot.storedValue(row, field.m_column))
-            return stored->metaType().id() == QMetaType::QByteArray
-                ? QVariant(QString::fromUtf8(stored->toByteArray()))
-                : *stored;
-        return v;
-    }
-    if ((field.kind() == FieldKind::Integer || field.kind() == FieldKind::AutoInc) && !v.isNull()) {
-        const qlonglong x = v.toLongLong();
-        if (x >= INT_MIN && x <= INT_MAX)
-            v = QVariant(int(x));
-    }
-    return v;
+    return RecordBuffer::valuesOfRow(m_fields, m_snapshot, row);
 }
 
 void Dataset::loadBuffer()
 {
-    m_buffer.assign(m_fields.size(), QVariant());
-    if (m_pos < 0)
-        return;
-    const uint32_t row = currentRow();
-    for (const auto& f : m_fields)
-        if (f->m_column >= 0)
-            m_buffer[size_t(f->index())] = cellValue(*f, row);
+    m_record.assign(m_pos < 0 ? std::vector<QVariant>(m_fields.size()) : valuesOfRow(currentRow()));
 }
 
 std::vector<QVariant> Dataset::rowValues(int position) const
 {
-    std::vector<QVariant> values(m_fields.size());
+    const std::vector<QVariant> none(m_fields.size());
     if (!isActive())
-        return values;
+        return none;
     int stored = position;
     if (m_state == DatasetState::Insert) {
         if (position == m_insertPos)
-            return values;
+            return none;
         if (position > m_insertPos)
             --stored;
     }
     if (stored < 0 || stored >= recordCount())
-        return values;
-    const uint32_t row = m_order.viewRow(stored);
-    for (const auto& f : m_fields)
-        if (f->m_column >= 0)
-            values[size_t(f->index())] = cellValue(*f, row);
-    return values;
+        return none;
+    return valuesOfRow(m_order.viewRow(stored));
 }
 
 void Dataset::calculate()
 {
     for (const auto& f : m_fields)
         if (f->isCalculated())
-            m_buffer[size_t(f->index())] = QVariant();
+            m_record.put(size_t(f->index()), QVariant());
     m_inCalc = true;
     try {
         onCalcFields(*this);
@@ -297,7 +249,7 @@ void Dataset::afterScroll()
     }
     emit currentChanged();
     reportCurrentMoved();
-    notifyDetails();
+    m_link.notifyDetails();
     if (calcError)
         std::rethrow_exception(calcError);
 }
@@ -337,7 +289,7 @@ QStringList Dataset::setFieldNames() const
 {
     QStringList names;
     for (const auto& f : m_fields)
-        if (m_set[size_t(f->index())])
+        if (m_record.isSet(size_t(f->index())))
             names << f->fieldName();
     return names;
 }
@@ -348,33 +300,14 @@ std::vector<QVariant> Dataset::recordValuesAt(int position)
     if (position < 0 || position >= recordCount())
         return {};
     if (m_state == DatasetState::Edit && position == m_pos) // the record being edited
-        return m_buffer;
-    const int savedPos = m_pos;
-    std::vector<QVariant> saved = m_buffer;
-    m_pos = position;
-    loadBuffer();
-    m_pos = savedPos;
-    if (onCalcFields && !m_inCalc) {
-        try {
-            calculate();
-        } catch (...) {
-            m_buffer.swap(saved);
-            throw;
-        }
-    }
-    m_buffer.swap(saved);
-    return saved;
+        return m_record.values();
+    std::vector<QVariant> values = valuesOfRow(m_order.viewRow(position));
+    if (!onCalcFields || m_inCalc)
+        return values;
+    return m_record.computeWith(std::move(values), [this] { calculate(); });
 }
 
 // --- field values --------------------------------------------------------------------------
-
-QVariant Dataset::normalized(const Field& field, const QVariant& value) const
-{
-    const QVariant v = convertValue(field.kind(), value, field.displayName());
-    if (field.kind() == FieldKind::WideText && !v.isNull())
-        return cutToCharacters(v.toString(), field.size());
-    return v;
-}
 
 void Dataset::setFieldValue(Field& field, const QVariant& value, bool internal)
 {
@@ -383,21 +316,17 @@ void Dataset::setFieldValue(Field& field, const QVariant& value, bool internal)
     if (field.isCalculated()) {
         if (!m_inCalc)
             throw Error(QStringLiteral("Field '%1' cannot be modified").arg(field.displayName()));
-        m_buffer[i] = normalized(field, value);
+        m_record.put(i, normalizedValue(field, value));
         return;
     }
     if (!internal && (field.readOnly() || field.kind() == FieldKind::AutoInc))
         throw Error(QStringLiteral("Field '%1' cannot be modified").arg(field.displayName()));
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
         fail(QString::fromLatin1(NotEditingMessage));
-    m_buffer[i] = normalized(field, value);
-    m_set[i] = 1;
-    m_modified = true;
+    m_record.set(i, normalizedValue(field, value));
     emit fieldChanged(&field);
     runCalcFields();
-    for (const QPointer<Dataset>& d : std::vector<QPointer<Dataset>>(m_details))
-        if (d && d->m_link.pairsWith(field.fieldName()))
-            d->masterChanged();
+    m_link.notifyDetailsOf(field.fieldName());
 }
 
 // --- moves ---------------------------------------------------------------------------------
@@ -406,9 +335,7 @@ void Dataset::first()
 {
     checkActive();
     settle();
-    m_pos = recordCount() > 0 ? 0 : -1;
-    m_bof = true;
-    m_eof = recordCount() == 0;
+    standOnFirst();
     afterScroll();
 }
 
@@ -467,6 +394,13 @@ void Dataset::moveTo(int position)
     afterScroll();
 }
 
+void Dataset::standOnFirst()
+{
+    m_pos = recordCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = recordCount() == 0;
+}
+
 void Dataset::moveToViewPosition(int position)
 {
     m_pos = position;
@@ -485,10 +419,8 @@ void Dataset::edit()
         insert();
         return;
     }
-    if (updateTableName().isEmpty())
-        fail(QString::fromLatin1(ReadOnlyMessage));
-    m_set.assign(m_fields.size(), 0);
-    m_modified = false;
+    checkWritable();
+    m_record.clearSet();
     setState(DatasetState::Edit);
     runCalcFields();
 }
@@ -506,13 +438,10 @@ void Dataset::append()
 void Dataset::startInsert(bool append)
 {
     checkActive();
-    if (updateTableName().isEmpty())
-        fail(QString::fromLatin1(ReadOnlyMessage));
+    checkWritable();
     settle();
     m_insertPos = append ? recordCount() : std::max(m_pos, 0);
-    m_buffer.assign(m_fields.size(), QVariant());
-    m_set.assign(m_fields.size(), 0);
-    m_modified = false;
+    m_record.reset(m_fields.size());
     m_state = DatasetState::Insert;
     emit rowInserted(m_insertPos);
     emit stateChanged();
@@ -520,26 +449,15 @@ void Dataset::startInsert(bool append)
     reportCurrentMoved();
     try {
         // The master link fills the detail key before the new-record handler sees the row.
-        Dataset* master = m_link.master();
-        if (master && master->isActive()) {
-            const QStringList& names = m_link.fieldNames();
-            for (int i = 0; i < names.size() && i < m_indexNames.size(); ++i) {
-                const QVariant v = master->fieldByName(names[i]).value();
-                Field& detail = fieldByName(m_indexNames[i]);
-                setFieldValue(detail,
-                    detail.kind() == FieldKind::WideText && !v.isNull() ? QVariant(v.toString())
-                                                                        : v,
-                    true);
-            }
-        }
+        m_link.fillKey();
         if (onNewRecord)
             onNewRecord(*this);
     } catch (...) {
         cancel();
         throw;
     }
-    m_modified = false;
-    notifyDetails();
+    m_record.forgetModified();
+    m_link.notifyDetails();
 }
 
 void Dataset::runUpdateRecordHooks()
@@ -568,17 +486,16 @@ void Dataset::post()
     if (!isActive() || (m_state != DatasetState::Edit && m_state != DatasetState::Insert))
         fail(QString::fromLatin1(NotEditingMessage));
     runUpdateRecordHooks();
-    settleDetails();
+    m_link.settleDetails();
     const bool inserting = m_state == DatasetState::Insert;
-    const bool written = inserting || std::find(m_set.begin(), m_set.end(), 1) != m_set.end();
+    const bool written = inserting || m_record.anySet();
     const int from = inserting ? m_insertPos : m_pos;
     int now = from;
     if (inserting)
         now = writeInsert();
     else if (written)
         now = writeUpdate();
-    m_set.assign(m_fields.size(), 0);
-    m_modified = false;
+    m_record.clearSet();
     m_state = DatasetState::Browse;
     if (now < 0)
         emit rowRemoved(from);
@@ -591,15 +508,24 @@ void Dataset::post()
 
 RowWriter Dataset::writer()
 {
-    return RowWriter(m_connection, updateTableName(), columnNames(), m_snapshot, m_rowidCanRecur);
+    return RowWriter(
+        m_connection, updateTableName(), columnNames(), m_rowidName, m_snapshot, m_rowidCanRecur);
+}
+
+void Dataset::checkWritable() const
+{
+    if (updateTableName().isEmpty())
+        fail(QString::fromLatin1(ReadOnlyMessage));
+    if (m_rowidName.isEmpty())
+        fail(QString::fromLatin1(NoRowidMessage).arg(updateTableName()));
 }
 
 std::vector<RowWriter::Cell> Dataset::setCells() const
 {
     std::vector<RowWriter::Cell> cells;
     for (const auto& f : m_fields)
-        if (m_set[size_t(f->index())] && !f->isCalculated())
-            cells.push_back({ f->m_column, m_buffer[size_t(f->index())] });
+        if (m_record.isSet(size_t(f->index())) && !f->isCalculated())
+            cells.push_back({ f->m_column, m_record.value(size_t(f->index())) });
     return cells;
 }
 
@@ -636,8 +562,7 @@ void Dataset::cancel()
     if (!isActive() || m_state == DatasetState::Browse)
         return;
     const bool inserting = m_state == DatasetState::Insert;
-    m_set.assign(m_fields.size(), 0);
-    m_modified = false;
+    m_record.clearSet();
     m_state = DatasetState::Browse;
     // A dropped new row leaves the table where it stood: after an append, on the last row.
     if (inserting)
@@ -660,15 +585,13 @@ void Dataset::deleteRecord()
     }
     if (recordCount() == 0)
         fail(QString::fromLatin1(EmptyMessage));
-    if (updateTableName().isEmpty())
-        fail(QString::fromLatin1(ReadOnlyMessage));
-    settleDetails();
+    checkWritable();
+    m_link.settleDetails();
     writer().remove(currentRow());
     const int removed = m_pos;
     m_order.removeAt(m_pos);
     m_pos = std::min(m_pos, recordCount() - 1);
-    m_set.assign(m_fields.size(), 0);
-    m_modified = false;
+    m_record.clearSet();
     m_bof = m_eof = recordCount() == 0;
     const bool wasEditing = m_state != DatasetState::Browse;
     m_state = DatasetState::Browse;
@@ -682,11 +605,11 @@ void Dataset::settle()
 {
     if (!isActive())
         return;
-    settleDetails();
+    m_link.settleDetails();
     if (m_state == DatasetState::Browse)
         return;
     runUpdateRecordHooks();
-    if (m_modified)
+    if (m_record.isModified())
         post();
     else
         cancel();
@@ -724,8 +647,7 @@ bool Dataset::locateIn(const QString& fieldName, const QString& prefix, RowOrder
 
 void Dataset::setMasterLink(DataSource* source, const QString& masterFields)
 {
-    m_link.set(source, masterFields, [this] { relinkMaster(); });
-    relinkMaster();
+    m_link.set(source, masterFields);
 }
 
 void Dataset::setIndexFieldNames(const QString& names)
@@ -734,78 +656,15 @@ void Dataset::setIndexFieldNames(const QString& names)
     m_indexNames = splitFieldNames(names);
 }
 
-void Dataset::relinkMaster()
-{
-    Dataset* master = m_link.sourceDataset();
-    if (m_link.master() != master) {
-        if (Dataset* old = m_link.master())
-            old->removeDetail(this);
-        m_link.setMaster(master);
-        if (master)
-            master->addDetail(this);
-    }
-    if (isActive())
-        masterChanged();
-}
-
-void Dataset::addDetail(Dataset* detail)
-{
-    m_details.emplace_back(detail);
-}
-
-void Dataset::removeDetail(Dataset* detail)
-{
-    m_details.erase(std::remove_if(m_details.begin(), m_details.end(),
-                        [detail](const QPointer<Dataset>& d) { return !d || d == detail; }),
-        m_details.end());
-}
-
-void Dataset::notifyDetails()
-{
-    for (const QPointer<Dataset>& d : std::vector<QPointer<Dataset>>(m_details))
-        if (d)
-            d->masterChanged();
-}
-
-void Dataset::settleDetails()
-{
-    for (const QPointer<Dataset>& d : std::vector<QPointer<Dataset>>(m_details))
-        if (d)
-            d->settle();
-}
-
-std::optional<std::vector<RowOrder::Key>> Dataset::masterKey() const
-{
-    Dataset* master = m_link.master();
-    const QStringList& names = m_link.fieldNames();
-    if (!master || !master->isActive() || names.isEmpty())
-        return std::nullopt;
-    const std::vector<int>& columns = m_order.indexColumns();
-    if (names.size() > int(columns.size()))
-        fail(QStringLiteral("The index fields do not name the detail fields of the master link"));
-    const bool hasRecord = master->state() == DatasetState::Insert || master->recNo() >= 0;
-    std::vector<RowOrder::Key> key;
-    for (int i = 0; i < names.size(); ++i) {
-        const QVariant v = hasRecord ? master->fieldByName(names[i]).value() : QVariant();
-        key.push_back(m_order.keyFor(columns[size_t(i)], v));
-    }
-    return key;
-}
-
 void Dataset::masterChanged()
 {
-    if (!isActive())
-        return;
-    Dataset* master = m_link.master();
     // A master that closes leaves the detail as it is: closing never posts anything.
-    if (!master || !master->isActive())
+    if (!isActive() || !m_link.masterIsActive())
         return;
     settle();
-    if (!m_order.restrictTo(masterKey()))
+    if (!m_order.restrictTo(m_link.key(m_order)))
         return;
-    m_pos = recordCount() > 0 ? 0 : -1;
-    m_bof = true;
-    m_eof = recordCount() == 0;
+    standOnFirst();
     emit rowsChanged();
     afterScroll();
 }

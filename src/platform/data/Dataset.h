@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/FieldDef.h"
 #include "platform/data/MasterLink.h"
+#include "platform/data/RecordBuffer.h"
 #include "platform/data/RowOrder.h"
 #include "platform/data/RowWriter.h"
 #include "platform/data/Snapshot.h"
@@ -22,9 +23,9 @@ namespace platform::data {
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 // A table or query over its own connection and its own snapshot, taken when it opens and
-// never read again; its own writes are applied to the snapshot. The current record is a
-// buffer of field values; browse, edit and insert states; moves with beginning- and
-// end-of-data flags; calculated fields; an optional master-detail link.
+// never read again; its own writes are applied to the snapshot. Browse, edit and insert
+// states; moves with beginning- and end-of-data flags; writes of the current record, which is
+// a RecordBuffer; calculated fields; an optional master-detail link (MasterLink).
 //
 // Rows in view, as a grid shows them: the rows recordCount() counts, in browse order, and while
 // a record is being inserted (state() Insert) one more, the pending record, at
@@ -97,7 +98,7 @@ public:
 
     // Set when a field value of the pending record is set; cleared when an edit or insert
     // begins and after an insert has filled in its own values.
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_record.isModified(); }
     // Names of the fields set since the edit or insert began, in field order.
     QStringList setFieldNames() const;
     // Where the record being inserted stands in the view.
@@ -166,20 +167,32 @@ protected:
     DataSource* masterSource() const { return m_link.source(); }
     QString masterFields() const { return m_link.fields(); }
 
+    // The SQL name by which rows are read and written back (see RowWriter::rowidName); empty
+    // while closed, for a read-only dataset, and for a table whose rows no name addresses.
+    QByteArray rowidName() const { return m_rowidName; }
+
     [[noreturn]] void fail(const QString& message) const;
     void checkActive() const;
 
 private:
     friend class Field;
+    friend class MasterLink;
 
     void buildFields(const std::vector<ColumnInfo>& columns);
     QStringList columnNames() const; // of the snapshot's columns, in order
     void loadSnapshot(Statement& statement);
+    // Closes the connection and drops the snapshot, its order and the record.
+    void dropData();
     void buildOrder();
     RowWriter writer();
+    // Whether rows can be written: a table to write to, whose rows a name addresses.
+    bool canWrite() const { return !updateTableName().isEmpty() && !m_rowidName.isEmpty(); }
+    // Throws why the dataset cannot be written.
+    void checkWritable() const;
 
     uint32_t currentRow() const { return m_order.viewRow(m_pos); }
-    QVariant cellValue(const Field& field, uint32_t row) const;
+    // A snapshot row as field values; calculated fields null.
+    std::vector<QVariant> valuesOfRow(uint32_t row) const;
     void loadBuffer();
     // Runs the calculate-fields handler on the buffer as it stands, calculated fields emptied
     // first: for the current record and for rows read without moving.
@@ -198,21 +211,14 @@ private:
     int writeUpdate();
     int writeInsert();
     void moveToViewPosition(int position);
+    // Stands on the first row in view, at the beginning of the data; none when there are none.
+    void standOnFirst();
     bool locateIn(const QString& fieldName, const QString& prefix, RowOrder::Scope scope);
 
     void setFieldValue(Field& field, const QVariant& value, bool internal);
-    QVariant normalized(const Field& field, const QVariant& value) const;
 
-    // master-detail
-    void addDetail(Dataset* detail);
-    void removeDetail(Dataset* detail);
-    void notifyDetails();
-    void settleDetails();
+    // As a detail: the master stands on another record, or the link changed.
     void masterChanged();
-    // The restriction the master's current record puts on the rows in view; none without an
-    // active master.
-    std::optional<std::vector<RowOrder::Key>> masterKey() const;
-    void relinkMaster();
 
     QString m_connectionString;
     std::vector<FieldDef> m_fieldDefs;
@@ -225,12 +231,11 @@ private:
     int m_pos = -1; // in view
     bool m_bof = true, m_eof = true;
 
-    std::vector<QVariant> m_buffer;
-    std::vector<char> m_set;
-    bool m_modified = false;
+    RecordBuffer m_record;
     int m_insertPos = -1;
     bool m_inCalc = false;
     bool m_rowidCanRecur = true; // of the table writes go to
+    QByteArray m_rowidName;
     int m_reportedCurrent = -1;
 
     std::vector<std::pair<int, std::function<void()>>> m_updateHooks;
@@ -238,8 +243,7 @@ private:
 
     QString m_indexFieldNames;
     QStringList m_indexNames; // parsed
-    MasterLink m_link; // the detail side
-    std::vector<QPointer<Dataset>> m_details;
+    MasterLink m_link { *this };
 };
 
 } // namespace platform::data

@@ -1,5 +1,6 @@
 #include "DateTime.h"
 
+#include <cmath>
 #include <cstdio>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
@@ -107,6 +108,28 @@ bool parseIso(const char* s, size_t n, int64_t& msecs)
     msecs = daysFromCivil(y, unsigned(mo), unsigned(d)) * MsPerDay
         + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
     return true;
+}
+
+bool inRange(int64_t msecs)
+{
+    static const int64_t first = daysFromCivil(1, 1, 1) * MsPerDay;
+    static const int64_t end = daysFromCivil(10000, 1, 1) * MsPerDay;
+    return msecs >= first && msecs < end;
+}
+
+bool parseIsoExactly(const char* text, size_t length, int64_t& msecs)
+{
+    // "YYYY-MM-DD HH:MM:SS.fff" is the longest text parseIso() reads without cutting digits.
+    return length <= 23 && parseIso(text, length, msecs) && inRange(msecs);
+}
+
+bool julianDayToMsecs(double julianDay, int64_t& msecs)
+{
+    const double ms = (julianDay - 2440587.5) * double(MsPerDay);
+    if (!(std::fabs(ms) < 1.0e15)) // also NaN; well past year 9999 either way
+        return false;
+    msecs = int64_t(std::llround(ms));
+    return inRange(msecs);
 }
 
 namespace {

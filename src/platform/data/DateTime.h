@@ -20,7 +20,15 @@ namespace datetime {
 QDateTime wallClock(const QDate& date, const QTime& time = QTime(0, 0));
 
 // Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (also with 'T' in place of the blank).
+// Digits past the millisecond are cut off.
 bool parseIso(const char* text, size_t length, int64_t& msecs);
+// As parseIso(), for a text that SQLite's date functions read as the same moment and that a
+// QDateTime can hold: no digit past the millisecond (SQLite rounds it), no year 0.
+bool parseIsoExactly(const char* text, size_t length, int64_t& msecs);
+// Whether a moment lies in the years 1 to 9999: one SQLite's date functions and a QDate share.
+bool inRange(int64_t msecs);
+// A Julian day number as SQLite's date functions read it; false outside inRange().
+bool julianDayToMsecs(double julianDay, int64_t& msecs);
 QByteArray formatIso(int64_t msecs); // "YYYY-MM-DD HH:MM:SS", ".zzz" only when not whole seconds
 QDateTime toDateTime(int64_t msecs); // a wall clock, as wallClock() gives
 // Takes date() and time() as they stand, whatever the QDateTime's zone.

@@ -41,14 +41,14 @@ Qt::Alignment Field::alignment() const
 bool Field::canModify() const
 {
     return m_dataset->isActive() && !m_def.calculated && !m_def.readOnly
-        && m_def.kind != FieldKind::AutoInc && !m_dataset->updateTableName().isEmpty();
+        && m_def.kind != FieldKind::AutoInc && m_dataset->canWrite();
 }
 
 QVariant Field::value() const
 {
     if (!m_dataset->isActive())
         return QVariant();
-    return m_dataset->m_buffer[size_t(m_index)];
+    return m_dataset->m_record.value(size_t(m_index));
 }
 
 void Field::setValue(const QVariant& value)

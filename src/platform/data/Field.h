@@ -69,6 +69,7 @@ public:
 
 private:
     friend class Dataset;
+    friend class RecordBuffer;
     Dataset* m_dataset;
     FieldDef m_def;
     int m_index;

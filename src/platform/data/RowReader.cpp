@@ -69,7 +69,8 @@ void readRow(sqlite3_stmt* s, const std::vector<int>& map, const Snapshot& snaps
         case Snapshot::Type::DateTime: {
             int64_t ms = 0;
             if (t == SQLITE_TEXT
-                && datetime::parseIso(reinterpret_cast<const char*>(sqlite3_column_text(s, rc)),
+                && datetime::parseIsoExactly(
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, rc)),
                     size_t(sqlite3_column_bytes(s, rc)), ms))
                 sink.integer(c, ms);
             else
@@ -117,7 +118,7 @@ void RowReader::append(Snapshot& snapshot, int64_t rowid) const
 
 void RowReader::storeOther(Snapshot& snapshot, uint32_t row, int c, int rc, int t) const
 {
-    const QVariant stored = m_statement.value(rc);
+    const QVariant stored = m_statement.exactValue(rc);
     switch (snapshot.type(c)) {
     case Snapshot::Type::Int:
         // A whole number stored as a real compares equal to the integer: nothing to keep.
@@ -146,18 +147,29 @@ void RowReader::storeOther(Snapshot& snapshot, uint32_t row, int c, int rc, int 
         snapshot.setText(row, c, text.constData(), size_t(text.size()));
         break;
     }
-    case Snapshot::Type::DateTime:
+    case Snapshot::Type::DateTime: {
+        int64_t ms = 0;
+        const QByteArray bytes = t == SQLITE_TEXT ? stored.toString().toUtf8() : QByteArray();
         if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
             // A Julian day number, as SQLite's date functions read it.
             const double jd = stored.toDouble();
-            snapshot.setInt(row, c, int64_t(std::llround((jd - 2440587.5) * 86400000.0)));
+            if (datetime::julianDayToMsecs(jd, ms))
+                snapshot.setInt(row, c, ms);
+            else
+                snapshot.setNull(row, c);
+        } else if (t == SQLITE_TEXT
+            && datetime::parseIso(bytes.constData(), size_t(bytes.size()), ms)
+            && datetime::inRange(ms)) {
+            // Written more finely than a millisecond: shows the moment up to the millisecond.
+            snapshot.setInt(row, c, ms);
         } else if (t == SQLITE_TEXT) {
             // A moment with a time zone shows as the local wall clock; other text is no date.
             QString iso = stored.toString().trimmed();
             if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
                 iso[10] = QLatin1Char('T');
             const QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
-            if (moment.isValid() && moment.timeSpec() != Qt::LocalTime)
+            if (moment.isValid() && moment.timeSpec() != Qt::LocalTime
+                && datetime::inRange(datetime::fromDateTime(moment.toLocalTime())))
                 snapshot.setInt(row, c, datetime::fromDateTime(moment.toLocalTime()));
             else
                 snapshot.setNull(row, c);
@@ -165,6 +177,7 @@ void RowReader::storeOther(Snapshot& snapshot, uint32_t row, int c, int rc, int 
             snapshot.setNull(row, c);
         }
         break;
+    }
     }
     snapshot.keepStored(row, c, stored);
 }

@@ -16,9 +16,11 @@ class Connection;
 // what was read into the snapshot; when it changed nothing, the conflict is thrown, so that no
 // change made elsewhere is ever overwritten or lost without a word.
 //
-// The rowid finds the row. Where the table may give a deleted row's rowid to a new row (no
-// AUTOINCREMENT), an update also checks every column read, as a delete always does, so that it
-// never lands on another row that took the rowid; otherwise only the columns it sets.
+// The rowid finds the row, by a name the table does not give one of its columns. Where the table
+// may give a deleted row's rowid to a new row (no AUTOINCREMENT), an update also checks every
+// column read, as a delete always does, so that it never lands on another row that took the
+// rowid; otherwise only the columns it sets. An update or delete that would change other than
+// exactly one row is undone and refused as a conflict.
 class RowWriter {
 public:
     // A value for one snapshot column.
@@ -27,12 +29,16 @@ public:
         QVariant value;
     };
 
-    // `columns` are the table's names for the snapshot's columns.
+    // `columns` are the table's names for the snapshot's columns; `rowid` as rowidName() gives.
     RowWriter(const Connection& connection, const QString& table, const QStringList& columns,
-        Snapshot& snapshot, bool rowidCanRecur);
+        const QByteArray& rowid, Snapshot& snapshot, bool rowidCanRecur);
 
     // Whether the table may give a rowid again: it is not declared with AUTOINCREMENT.
     static bool rowidCanRecur(const Connection& connection, const QString& table);
+    // The SQL name of the table's rowid that none of its columns hides: rowid, its INTEGER
+    // PRIMARY KEY column (quoted), _rowid_ or oid. Empty when there is none: every alias is a
+    // column and no INTEGER PRIMARY KEY stands for them, or the table has no rowid at all.
+    static QByteArray rowidName(const Connection& connection, const QString& table);
 
     // Writes the cells (at least one) over the row in the table; the snapshot is left as it
     // was, for storeWritten() to bring in line. Throws the update conflict.
@@ -58,6 +64,7 @@ private:
     QString m_tableName;
     QByteArray m_table; // quoted
     QStringList m_columns;
+    QByteArray m_rowid;
     Snapshot& m_snapshot;
     bool m_rowidCanRecur;
 };

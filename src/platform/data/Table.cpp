@@ -23,7 +23,7 @@ std::vector<Dataset::ColumnInfo> Table::describe(Connection& connection)
 
 Statement Table::prepareSelect(Connection& connection, const QStringList& columns)
 {
-    return Statement::selectRows(connection, m_tableName, columns);
+    return Statement::selectRows(connection, m_tableName, columns, rowidName());
 }
 
 } // namespace platform::data

@@ -287,6 +287,84 @@ private slots:
             0);
     }
 
+    // A foreign table may have a column named rowid, hiding SQLite's own: rows are then found
+    // by a name the table leaves free, or not written at all.
+    void rowsAreFoundByARowidNameTheTableLeavesFree_data()
+    {
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("a rowid column") << "rowid TEXT, name TEXT" << true;
+        QTest::newRow("rowid and _rowid_ columns") << "rowid TEXT, _rowid_ TEXT, name TEXT" << true;
+        QTest::newRow("every alias a column, an INTEGER PRIMARY KEY")
+            << "id INTEGER PRIMARY KEY, rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT" << true;
+        QTest::newRow("every alias a column, no INTEGER PRIMARY KEY")
+            << "rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT" << false;
+        // DESC makes the key a column of its own, not the rowid.
+        QTest::newRow("every alias a column, INTEGER PRIMARY KEY DESC")
+            << "id INTEGER PRIMARY KEY DESC, rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT"
+            << false;
+    }
+    void rowsAreFoundByARowidNameTheTableLeavesFree()
+    {
+        QFETCH(QString, columns);
+        QFETCH(bool, writable);
+        db->exec(QStringLiteral("CREATE TABLE f (%1)").arg(columns));
+        // Two rows alike in every column read: only the rowid tells them apart.
+        for (const char* name : { "a", "a", "b" })
+            db->exec(QStringLiteral("INSERT INTO f (rowid, name) VALUES ('1', '%1')")
+                         .arg(QLatin1String(name)));
+        auto table = std::make_unique<Table>();
+        table->setObjectName(QStringLiteral("ADOTable1"));
+        table->setConnectionString(QString::fromLatin1(fixture::connectionString()));
+        table->setTableName(QStringLiteral("f"));
+        table->setIndexFieldNames(QStringLiteral("name"));
+        table->open();
+        QCOMPARE(table->recordCount(), 3);
+        QCOMPARE(table->fieldByName(QStringLiteral("rowid")).displayText(), QStringLiteral("1"));
+        const QString names = QStringLiteral("SELECT group_concat(name, ' ') FROM "
+                                             "(SELECT name FROM f ORDER BY name)");
+        Field& name = table->fieldByName(QStringLiteral("name"));
+        QCOMPARE(name.canModify(), writable);
+        if (!writable) {
+            QCOMPARE(failure([&] { table->edit(); }),
+                QStringLiteral("ADOTable1: Cannot modify table 'f': none of rowid, _rowid_, oid "
+                               "or an INTEGER PRIMARY KEY finds its rows"));
+            QVERIFY(!failure([&] { table->deleteRecord(); }).isEmpty());
+            QVERIFY(!failure([&] { table->append(); }).isEmpty());
+            QCOMPARE(db->scalar(names).toString(), QStringLiteral("a a b"));
+            return;
+        }
+        table->edit();
+        name.setValue(QStringLiteral("x"));
+        table->post();
+        QCOMPARE(db->scalar(names).toString(), QStringLiteral("a b x"));
+        table->first(); // the other a
+        table->deleteRecord();
+        QCOMPARE(db->scalar(names).toString(), QStringLiteral("b x"));
+        table->append();
+        name.setValue(QStringLiteral("d"));
+        table->post();
+        table->edit();
+        name.setValue(QStringLiteral("e"));
+        table->post();
+        QCOMPARE(db->scalar(names).toString(), QStringLiteral("b e x"));
+    }
+
+    void aTableWithoutRowidIsReadButNotWritten()
+    {
+        db->exec(QStringLiteral("CREATE TABLE f (k TEXT PRIMARY KEY, name TEXT) WITHOUT ROWID; "
+                                "INSERT INTO f VALUES ('1', 'a'), ('2', 'b')"));
+        auto table = std::make_unique<Table>();
+        table->setObjectName(QStringLiteral("ADOTable1"));
+        table->setConnectionString(QString::fromLatin1(fixture::connectionString()));
+        table->setTableName(QStringLiteral("f"));
+        table->open();
+        QCOMPARE(table->recordCount(), 2);
+        table->last();
+        QCOMPARE(table->fieldByName(QStringLiteral("name")).displayText(), QStringLiteral("b"));
+        QVERIFY(failure([&] { table->edit(); }).contains(QLatin1String("Cannot modify table 'f'")));
+    }
+
     void queryParametersAreBoundNeverSpliced_data()
     {
         QTest::addColumn<QString>("value");

@@ -1,7 +1,8 @@
 // Values the database holds in a form the field's kind cannot take as it is: a date with a time
-// zone, a fraction in an integer column, a text in a number column, a blob. They show as near
-// to what is stored as the kind allows, and writes compare with what is stored, so such a row
-// can be edited and deleted like any other.
+// zone, a fraction in an integer column, a text in a number column, a blob, text whose bytes are
+// not UTF-8, a date SQLite reads otherwise than the field can hold. They show as near to what is
+// stored as the kind allows, and writes compare with what is stored, so such a row can be edited
+// and deleted like any other.
 
 #include "platform/data/Dataset.h"
 #include "platform/data/Table.h"
@@ -91,6 +92,25 @@ private slots:
                                                << "x'4142'"
                                                << "AB"
                                                << "note" << QVariant(QStringLiteral("note"));
+        // Big5 bytes a data conversion left as text: shown as UTF-8 reads them.
+        const QString notUtf8 = QString::fromUtf8("\xA5\xD2\xA4\xFD");
+        QTest::newRow("text that is not UTF-8")
+            << "m_note"
+            << "CAST(x'A5D2A4FD' AS TEXT)" << notUtf8 << "note" << QVariant(QStringLiteral("note"));
+        QTest::newRow("text that is not UTF-8 in a number column")
+            << "m_u1"
+            << "CAST(x'A5D2A4FD' AS TEXT)" << notUtf8 << "1.5" << QVariant(1.5);
+        QTest::newRow("date in year 0")
+            << "m_date"
+            << "'0000-01-01 00:00:00'"
+            << "0000-01-01 00:00:00"
+            << "2/1/2024" << QVariant(QStringLiteral("2024-02-01 00:00:00"));
+        // SQLite rounds the fraction to the next second; the field shows the second written.
+        QTest::newRow("date with digits past the millisecond")
+            << "m_date"
+            << "'2024-01-01 10:00:00.9999'"
+            << "1/1/2024 10:00:00 AM"
+            << "2/1/2024" << QVariant(QStringLiteral("2024-02-01 00:00:00"));
     }
     void unusualValuesShowAndWrite()
     {
@@ -103,7 +123,11 @@ private slots:
             db->exec(QStringLiteral("INSERT INTO m_money (m_sn, %1) VALUES ('%2', %3)")
                          .arg(column, QLatin1String(sn), stored));
         const QString of = QStringLiteral("SELECT %1 FROM m_money WHERE m_sn = ?").arg(column);
-        const QVariant before = db->scalar(of, { QStringLiteral("S1") });
+        // The stored form to the byte: storage class and bytes.
+        const QString exactly
+            = QStringLiteral("SELECT typeof(%1) || ' ' || hex(%1) FROM m_money WHERE m_sn = ?")
+                  .arg(column);
+        const QVariant before = db->scalar(exactly, { QStringLiteral("S1") });
         table->open();
         Field& field = table->fieldByName(column);
         QCOMPARE(field.displayText(), shown);
@@ -120,7 +144,7 @@ private slots:
         table->edit();
         table->fieldByName(QStringLiteral("m_sn")).setText(QStringLiteral("S2b"));
         QCOMPARE(failure([&] { table->post(); }), QString());
-        QCOMPARE(db->scalar(of, { QStringLiteral("S2b") }), before);
+        QCOMPARE(db->scalar(exactly, { QStringLiteral("S2b") }), before);
         QCOMPARE(field.displayText(), shown);
 
         // S3: deleted.
