@@ -15,7 +15,7 @@ bool fits32(int64_t v)
     return v >= INT32_MIN && v <= INT32_MAX;
 }
 
-template <class T> void place(PodArray<T>& values, uint32_t at, bool fresh, T v)
+template <class T> void place(MappedVector<T>& values, uint32_t at, bool fresh, T v)
 {
     if (fresh)
         values.insert(at, v);

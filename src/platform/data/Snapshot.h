@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/PodArray.h"
+#include "platform/data/MappedVector.h"
 
 #include <QVariant>
 #include <climits>
@@ -143,16 +143,16 @@ public:
 private:
     struct Column {
         Type type = Type::Text;
-        PodArray<uint64_t> present; // a set bit per cell that holds a value
-        PodArray<uint32_t> before; // cells holding a value in the rows before each word
+        MappedVector<uint64_t> present; // a set bit per cell that holds a value
+        MappedVector<uint32_t> before; // cells holding a value in the rows before each word
         uint32_t count = 0; // cells holding a value
         bool wide = false; // numbers in `ints` or `reals` rather than in `narrow`
-        PodArray<int32_t> narrow; // Int and DateTime as they are, Real in hundredths
-        PodArray<int64_t> ints; // Int and DateTime
-        PodArray<double> reals;
-        PodArray<uint32_t> textOffset;
-        PodArray<uint32_t> textLength;
-        PodArray<char> arena;
+        MappedVector<int32_t> narrow; // Int and DateTime as they are, Real in hundredths
+        MappedVector<int64_t> ints; // Int and DateTime
+        MappedVector<double> reals;
+        MappedVector<uint32_t> textOffset;
+        MappedVector<uint32_t> textLength;
+        MappedVector<char> arena;
     };
 
     static unsigned bitCount(uint64_t x)
@@ -217,7 +217,7 @@ private:
     uint32_t m_rows = 0;
     bool m_rowidsListed = false; // else row i has rowid m_firstRowid + i
     int64_t m_firstRowid = 0;
-    PodArray<int64_t> m_rowids;
+    MappedVector<int64_t> m_rowids;
     std::unordered_map<uint64_t, QVariant> m_stored;
 };
 

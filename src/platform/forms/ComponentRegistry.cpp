@@ -4,8 +4,8 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
-#include "platform/forms/Controls.h"
 #include "platform/forms/BitButton.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/DbEdit.h"
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/FlatPainter.h"
@@ -13,7 +13,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MonthCalendar.h"
 #include "platform/report/Band.h"
-#include "platform/report/Failures.h"
+#include "platform/report/FailureHook.h"
 #include "platform/report/Printables.h"
 #include "platform/report/Report.h"
 

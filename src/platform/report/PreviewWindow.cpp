@@ -1,6 +1,6 @@
 #include "platform/report/PreviewWindow.h"
 
-#include "platform/report/Failures.h"
+#include "platform/report/FailureHook.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/PageUnits.h"
 #include "platform/report/PrinterSetup.h"

@@ -5,7 +5,7 @@
 #include "PdfText.h"
 #include "platform/data/Query.h"
 #include "platform/report/Band.h"
-#include "platform/report/Failures.h"
+#include "platform/report/FailureHook.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Printables.h"
 #include "platform/report/Report.h"

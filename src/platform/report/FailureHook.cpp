@@ -1,4 +1,4 @@
-#include "platform/report/Failures.h"
+#include "platform/report/FailureHook.h"
 
 #include <QDebug>
 

@@ -1,11 +1,11 @@
-#include "PodArray.h"
+#include "MappedVector.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
-namespace platform::data::pod {
+namespace platform::data::memblock {
 
 namespace {
 constexpr size_t HugeThreshold = size_t(8) << 20;
@@ -72,4 +72,4 @@ size_t prepare(void* block, size_t capacityBytes, size_t readyBytes)
     return to;
 }
 
-} // namespace platform::data::pod
+} // namespace platform::data::memblock

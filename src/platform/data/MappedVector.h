@@ -8,7 +8,7 @@
 
 namespace platform::data {
 
-namespace pod {
+namespace memblock {
 constexpr size_t MapThreshold = size_t(64) << 10;
 inline bool mapped(size_t bytes)
 {
@@ -23,24 +23,24 @@ void* resize(void* block, size_t oldBytes, size_t newBytes);
 // after making the next stretch from `readyBytes` on ready. Faulting a fresh page at a time is
 // what filling a large column costs most; one call readies many pages at once.
 size_t prepare(void* block, size_t capacityBytes, size_t readyBytes);
-} // namespace pod
+} // namespace memblock
 
-// A growable array of plain values, like std::vector for trivially copyable types, whose growth
-// and shrinking do not copy large arrays.
-template <class T> class PodArray {
-    static_assert(std::is_trivially_copyable_v<T>, "PodArray holds plain values only");
+// A growable array of plain values, like std::vector for trivially copyable types; a large one
+// is a memory mapping of its own, so its growth and shrinking do not copy it.
+template <class T> class MappedVector {
+    static_assert(std::is_trivially_copyable_v<T>, "MappedVector holds plain values only");
 
 public:
-    PodArray() = default;
-    ~PodArray() { pod::resize(m_data, m_capacity * sizeof(T), 0); }
-    PodArray(PodArray&& other) noexcept
+    MappedVector() = default;
+    ~MappedVector() { memblock::resize(m_data, m_capacity * sizeof(T), 0); }
+    MappedVector(MappedVector&& other) noexcept
         : m_data(std::exchange(other.m_data, nullptr))
         , m_size(std::exchange(other.m_size, 0))
         , m_capacity(std::exchange(other.m_capacity, 0))
         , m_ready(std::exchange(other.m_ready, 0))
     {
     }
-    PodArray& operator=(PodArray&& other) noexcept
+    MappedVector& operator=(MappedVector&& other) noexcept
     {
         std::swap(m_data, other.m_data);
         std::swap(m_size, other.m_size);
@@ -48,8 +48,8 @@ public:
         std::swap(m_ready, other.m_ready);
         return *this;
     }
-    PodArray(const PodArray&) = delete;
-    PodArray& operator=(const PodArray&) = delete;
+    MappedVector(const MappedVector&) = delete;
+    MappedVector& operator=(const MappedVector&) = delete;
 
     size_t size() const { return m_size; }
     size_t capacity() const { return m_capacity; }
@@ -111,17 +111,18 @@ private:
     }
     void setCapacity(size_t n)
     {
-        m_data = static_cast<T*>(pod::resize(m_data, m_capacity * sizeof(T), n * sizeof(T)));
+        m_data = static_cast<T*>(memblock::resize(m_data, m_capacity * sizeof(T), n * sizeof(T)));
         m_capacity = n;
         // What was written before stays ready: the pages moved with the block.
-        m_ready = pod::mapped(n * sizeof(T)) ? std::max(std::min(m_ready, n), m_size) : n;
+        m_ready = memblock::mapped(n * sizeof(T)) ? std::max(std::min(m_ready, n), m_size) : n;
     }
     void makeRoom(size_t n)
     {
         if (n > m_capacity)
             setCapacity(grown(n));
         while (n > m_ready)
-            m_ready = pod::prepare(m_data, m_capacity * sizeof(T), m_ready * sizeof(T)) / sizeof(T);
+            m_ready = memblock::prepare(m_data, m_capacity * sizeof(T), m_ready * sizeof(T))
+                / sizeof(T);
     }
 
     T* m_data = nullptr;
