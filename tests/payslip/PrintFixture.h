@@ -3,15 +3,13 @@
 // The program as started, beside a database of the program's own schema, and a way to run the
 // print command and catch the payslip it previews as a PDF of our own.
 
-#include "support/DataFixture.h"
-#include "../platform/report/PdfText.h"
+#include "support/PdfText.h"
+#include "support/ProgramFixture.h"
+
 #include "payroll/TQel_p.h"
 #include "payslip/Repost1_p.h"
-#include "platform/forms/Application.h"
 #include "platform/forms/Guard.h"
-#include "platform/forms/LayoutLoader.h"
 #include "platform/report/Printables.h"
-#include "shell/Startup.h"
 
 #include <QLineEdit>
 #include <QPdfWriter>

@@ -138,19 +138,17 @@ private:
     void start();
     QString pdf(const QString& name) const
     {
-        return m_database->folder() + QLatin1Char('/') + name;
+        return m_program->database.folder() + QLatin1Char('/') + name;
     }
 
-    std::unique_ptr<fixture::Database> m_database;
-    std::unique_ptr<Application> m_application;
+    std::unique_ptr<fixture::Program> m_program;
 };
 
 void PayslipTest::init()
 {
-    LayoutLoader::setLogicalDpi(96);
-    m_database = std::make_unique<fixture::Database>();
-    addEmployee(*m_database, QStringLiteral("A001"), QStringLiteral("王小明"));
-    addEmployee(*m_database, QStringLiteral("A002"), QStringLiteral("李大華"));
+    m_program = std::make_unique<fixture::Program>();
+    addEmployee(m_program->database, QStringLiteral("A001"), QStringLiteral("王小明"));
+    addEmployee(m_program->database, QStringLiteral("A002"), QStringLiteral("李大華"));
 }
 
 #define START()                                                                                    \
@@ -162,18 +160,14 @@ void PayslipTest::init()
 
 void PayslipTest::start()
 {
-    m_application = std::make_unique<Application>();
-    setUpPelmora(*m_application);
-    BoxRecorder boxes;
-    QVERIFY2(createPelmoraForms(*m_application), qPrintable(boxes.texts().join(QLatin1Char('\n'))));
+    const BoxRecorder& boxes = m_program->boxes;
+    QVERIFY2(m_program->start(), qPrintable(boxes.texts().join(QLatin1Char('\n'))));
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('\n'))));
 }
 
 void PayslipTest::cleanup()
 {
-    m_application.reset();
-    m_database.reset();
-    LayoutLoader::setLogicalDpi(0);
+    m_program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
 }
@@ -236,8 +230,8 @@ void PayslipTest::theLayoutIsAsStored()
 void PayslipTest::theStoredSqlIsNeverRun()
 {
     // The stored SQL asks for salary number "1"; the first print asks for the one shown.
-    addSalary(*m_database, QStringLiteral("1"), QStringLiteral("A001"), 100);
-    addSalary(*m_database, QStringLiteral("S2"), QStringLiteral("A001"), 200);
+    addSalary(m_program->database, QStringLiteral("1"), QStringLiteral("A001"), 100);
+    addSalary(m_program->database, QStringLiteral("S2"), QStringLiteral("A001"), 200);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S2")));
     QCOMPARE(salaryNumberEdit()->text(),
@@ -254,7 +248,7 @@ void PayslipTest::everyTextStandsAtItsPlace()
 {
     if (!pdftext::available())
         QSKIP("poppler-utils is not installed");
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000,
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000,
         QStringLiteral("這是一段很多的備註文字會超出右邊"));
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
@@ -296,7 +290,7 @@ void PayslipTest::noRowPrintsEveryLabelLineAndFrameAndNoData()
 {
     if (!pdftext::available())
         QSKIP("poppler-utils is not installed");
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     salaryNumberEdit()->setText(QStringLiteral("NONE"));
     QVERIFY(printToPdf(pdf("empty.pdf")));
@@ -328,7 +322,7 @@ void PayslipTest::noRowPrintsEveryLabelLineAndFrameAndNoData()
 
 void PayslipTest::emptyAmountsPrintZeroTotals()
 {
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), QVariant());
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), QVariant());
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
     QCOMPARE(salaryNumberEdit()->text(),
@@ -344,8 +338,8 @@ void PayslipTest::emptyAmountsPrintZeroTotals()
 void PayslipTest::totalsEqualThePayrollForms()
 {
     // Sums that a double would round differently item by item.
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 0.1);
-    m_database->exec(
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 0.1);
+    m_program->database.exec(
         QStringLiteral("UPDATE m_money SET m_u1 = 1e16, m_u2 = 1, m_u3 = 1, m_du1 = 0.3"));
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
@@ -368,7 +362,7 @@ void PayslipTest::totalsEqualThePayrollForms()
 
 void PayslipTest::anUnsavedChangePrintsAsLastSaved()
 {
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
     QCOMPARE(salaryNumberEdit()->text(),
@@ -388,8 +382,8 @@ void PayslipTest::anUnsavedChangePrintsAsLastSaved()
 
 void PayslipTest::twoRowsPrintTheFirst()
 {
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A002"), 2000);
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A002"), 2000);
     START();
     salaryNumberEdit()->setText(QStringLiteral("S1"));
     QVERIFY(print());
@@ -400,10 +394,10 @@ void PayslipTest::twoRowsPrintTheFirst()
 
 void PayslipTest::anEmptySalaryNumberIsTheEmptyText()
 {
-    addSalary(*m_database, QString(), QStringLiteral("A001"), 1000);
-    m_database->exec(QStringLiteral("UPDATE m_money SET m_sn = ''"));
-    addSalary(*m_database, QStringLiteral("S9"), QStringLiteral("A001"), 3000);
-    m_database->exec(QStringLiteral("UPDATE m_money SET m_sn = NULL WHERE m_sn = 'S9'"));
+    addSalary(m_program->database, QString(), QStringLiteral("A001"), 1000);
+    m_program->database.exec(QStringLiteral("UPDATE m_money SET m_sn = ''"));
+    addSalary(m_program->database, QStringLiteral("S9"), QStringLiteral("A001"), 3000);
+    m_program->database.exec(QStringLiteral("UPDATE m_money SET m_sn = NULL WHERE m_sn = 'S9'"));
     START();
     salaryNumberEdit()->setText(QString());
     QVERIFY(print());
@@ -414,12 +408,12 @@ void PayslipTest::anEmptySalaryNumberIsTheEmptyText()
 
 void PayslipTest::aMissingDatabaseGivesOneErrorBoxPerPrint()
 {
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
     QCOMPARE(salaryNumberEdit()->text(),
         TQel->ADOTable1->fieldByName(QStringLiteral("m_sn")).displayText());
-    QVERIFY(QFile::remove(m_database->folder() + QStringLiteral("/borvoqel.mdb")));
+    QVERIFY(QFile::remove(m_program->database.folder() + QStringLiteral("/borvoqel.mdb")));
     BoxRecorder boxes;
     QVERIFY(!print());
     QCOMPARE(boxes.boxes().size(), 1);
@@ -434,8 +428,8 @@ void PayslipTest::aMissingDatabaseGivesOneErrorBoxPerPrint()
 
 void PayslipTest::aPrintWhileAPreviewIsOpenClosesItFirst()
 {
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
-    addSalary(*m_database, QStringLiteral("S2"), QStringLiteral("A001"), 2000);
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    addSalary(m_program->database, QStringLiteral("S2"), QStringLiteral("A001"), 2000);
     START();
     salaryNumberEdit()->setText(QStringLiteral("S1"));
     QPointer<PreviewWindow> first;
@@ -457,7 +451,7 @@ void PayslipTest::aPrintWhileAPreviewIsOpenClosesItFirst()
 
 void PayslipTest::theQueryStaysOpenOnThePrintedRow()
 {
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     QVERIFY(TQel->ADOTable1->locate(QStringLiteral("m_sn"), QStringLiteral("S1")));
     QCOMPARE(salaryNumberEdit()->text(),
@@ -472,7 +466,7 @@ void PayslipTest::theQueryStaysOpenOnThePrintedRow()
 
 void PayslipTest::endingTheProgramEndsTheWait()
 {
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
     START();
     salaryNumberEdit()->setText(QStringLiteral("S1"));
     bool previewed = false;

@@ -150,8 +150,7 @@ private:
         const QString& title, const std::function<void(PrinterSetup&)>& setup = {});
 
     QString m_queue;
-    std::unique_ptr<fixture::Database> m_database;
-    std::unique_ptr<Application> m_application;
+    std::unique_ptr<fixture::Program> m_program;
 };
 
 void PayslipPrintingTest::initTestCase()
@@ -173,25 +172,20 @@ void PayslipPrintingTest::initTestCase()
 
 void PayslipPrintingTest::init()
 {
-    LayoutLoader::setLogicalDpi(96);
-    m_database = std::make_unique<fixture::Database>();
-    addEmployee(*m_database, QStringLiteral("A001"), QStringLiteral("王小明"));
-    addSalary(*m_database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
+    m_program = std::make_unique<fixture::Program>();
+    addEmployee(m_program->database, QStringLiteral("A001"), QStringLiteral("王小明"));
+    addSalary(m_program->database, QStringLiteral("S1"), QStringLiteral("A001"), 1000);
 }
 
 void PayslipPrintingTest::start()
 {
-    m_application = std::make_unique<Application>();
-    setUpPelmora(*m_application);
-    QVERIFY(createPelmoraForms(*m_application));
+    QVERIFY(m_program->start());
     salaryNumberEdit()->setText(QStringLiteral("S1"));
 }
 
 void PayslipPrintingTest::cleanup()
 {
-    m_application.reset();
-    m_database.reset();
-    LayoutLoader::setLogicalDpi(0);
+    m_program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -264,7 +258,6 @@ void PayslipPrintingTest::copiesSetToTwoStayForTheRun()
     QCOMPARE(Repost1->QuickRep1->printer()->copyCount(), 2);
 
     // A new run starts from the layout's one copy.
-    m_application.reset();
     start();
     QCOMPARE(pagesOfNextJob({}), 1);
 }

@@ -24,6 +24,7 @@ bool Program::start(const QStringList& statements)
 {
     for (const QString& statement : statements)
         database.exec(statement);
+    application.reset(); // a second start is a new run: the old forms go first
     application = std::make_unique<platform::forms::Application>();
     setUpPelmora(*application);
     return createPelmoraForms(*application);

@@ -2,7 +2,6 @@
 // margins, data texts), its shapes, report files, and the preview window. Reports made from
 // layouts are tested with the form layer (tst_ReportLayout).
 
-#include "PdfText.h"
 #include "platform/data/Query.h"
 #include "platform/report/Band.h"
 #include "platform/report/FailureHook.h"
@@ -10,6 +9,7 @@
 #include "platform/report/Printables.h"
 #include "platform/report/Report.h"
 #include "support/DataFixture.h"
+#include "support/PdfText.h"
 
 #include <QAction>
 #include <QPdfWriter>
