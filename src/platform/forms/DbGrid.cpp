@@ -112,6 +112,7 @@ DbGrid::DbGrid(QWidget* parent)
 
 DbGrid::~DbGrid()
 {
+    // The hook reaches this view, which goes before its model (and the model's link).
     m_model->link().setUpdateRecordHook({});
 }
 

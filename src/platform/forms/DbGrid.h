@@ -2,7 +2,6 @@
 
 #include "platform/data/DataSource.h"
 
-#include <QPointer>
 #include <QTableView>
 
 namespace platform::forms {

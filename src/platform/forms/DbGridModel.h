@@ -4,7 +4,6 @@
 #include "platform/data/FieldLink.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
 
 #include <vector>
 
