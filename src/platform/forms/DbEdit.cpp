@@ -45,96 +45,33 @@ DbEdit::DbEdit(QWidget* parent)
         return f && f->kind() == data::FieldKind::WideText ? f->size() : -1;
     }));
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+    connect(&m_link, &data::FieldLink::datasetChanged, this, &DbEdit::refresh);
+    connect(&m_link, &data::FieldLink::recordChanged, this, &DbEdit::refresh);
+    connect(&m_link, &data::FieldLink::fieldChanged, this, [this] {
+        if (!m_modified)
+            refresh();
+    });
+    m_link.setUpdateRecordHook([this] {
+        try {
+            updateRecord();
+        } catch (...) {
+            takeFocusBack();
+            throw;
+        }
+    });
     updateLook();
-}
-
-DbEdit::~DbEdit()
-{
-    unbind();
-}
-
-void DbEdit::setDataSource(data::DataSource* source)
-{
-    if (m_source == source)
-        return;
-    disconnect(m_sourceConnection);
-    m_source = source;
-    if (m_source)
-        m_sourceConnection
-            = connect(m_source, &data::DataSource::dataSetChanged, this, &DbEdit::bind);
-    bind();
 }
 
 void DbEdit::setDataField(const QString& name)
 {
-    m_fieldName = name;
+    m_link.setFieldName(name);
     refresh();
-}
-
-data::Field* DbEdit::field() const
-{
-    if (!m_dataset || !m_dataset->isActive() || m_fieldName.isEmpty())
-        return nullptr;
-    return m_dataset->findField(m_fieldName);
 }
 
 bool DbEdit::canModify() const
 {
     const data::Field* f = field();
     return f && f->canModify();
-}
-
-void DbEdit::unbind()
-{
-    for (const auto& connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    if (m_dataset && m_hook)
-        m_dataset->removeUpdateRecordHook(m_hook);
-    m_hook = 0;
-    m_dataset = nullptr;
-}
-
-void DbEdit::bind()
-{
-    unbind();
-    m_dataset = m_source ? m_source->dataSet() : nullptr;
-    if (m_dataset) {
-        data::Dataset* dataset = m_dataset;
-        m_connections << connect(dataset, &data::Dataset::activeChanged, this, &DbEdit::refresh)
-                      << connect(dataset, &data::Dataset::currentChanged, this, &DbEdit::refresh)
-                      << connect(dataset, &data::Dataset::stateChanged, this,
-                             [this] {
-                                 // Back to browsing without a post (cancel): the stored value.
-                                 if (m_dataset->state() == data::DatasetState::Browse)
-                                     refresh();
-                             })
-                      << connect(dataset, &data::Dataset::fieldChanged, this,
-                             [this](data::Field* changed) {
-                                 if (changed == field() && !m_modified)
-                                     refresh();
-                             })
-                      << connect(dataset, &data::Dataset::calcFieldsChanged, this, [this] {
-                             const data::Field* f = field();
-                             if (f && f->isCalculated())
-                                 refresh();
-                         });
-        // The dataset goes first when a form is destroyed: forget it, so nothing reaches it.
-        m_connections << connect(dataset, &QObject::destroyed, this, [this] {
-            m_hook = 0;
-            unbind();
-            refresh();
-        });
-        m_hook = dataset->addUpdateRecordHook([this] {
-            try {
-                updateRecord();
-            } catch (...) {
-                takeFocusBack();
-                throw;
-            }
-        });
-    }
-    refresh();
 }
 
 void DbEdit::refresh()
@@ -163,7 +100,7 @@ void DbEdit::updateRecord()
     data::Field* f = field();
     if (!f)
         return;
-    if (m_source && !m_source->edit())
+    if (dataSource() && !dataSource()->edit())
         return;
     f->setText(text());
     m_modified = false;
@@ -173,13 +110,12 @@ void DbEdit::updateRecord()
 
 bool DbEdit::beginChange()
 {
-    if (!canModify() || !m_source)
+    if (!canModify() || !dataSource())
         return false;
-    if (m_dataset->state() == data::DatasetState::Edit
-        || m_dataset->state() == data::DatasetState::Insert)
+    if (m_link.isEditing())
         return true;
     bool editing = false;
-    runGuarded([&] { editing = m_source->edit(); });
+    runGuarded([&] { editing = dataSource()->edit(); });
     return editing;
 }
 
@@ -190,9 +126,7 @@ void DbEdit::onTextEdited()
     // A change that did not come through a key (the context menu): the dataset must be
     // editing too, or the change is undone.
     m_modified = true;
-    if (m_dataset
-        && (m_dataset->state() == data::DatasetState::Edit
-            || m_dataset->state() == data::DatasetState::Insert))
+    if (m_link.isEditing())
         return;
     const QString typed = text();
     if (beginChange()) {

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/FieldLink.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -36,15 +37,14 @@ class DbEdit : public QLineEdit {
 
 public:
     explicit DbEdit(QWidget* parent = nullptr);
-    ~DbEdit() override;
 
-    data::DataSource* dataSource() const { return m_source; }
-    void setDataSource(data::DataSource* source);
-    QString dataField() const { return m_fieldName; }
+    data::DataSource* dataSource() const { return m_link.dataSource(); }
+    void setDataSource(data::DataSource* source) { m_link.setDataSource(source); }
+    QString dataField() const { return m_link.fieldName(); }
     void setDataField(const QString& name);
 
     // The bound field while its dataset is open; null otherwise.
-    data::Field* field() const;
+    data::Field* field() const { return m_link.field(); }
     // Whether the text was typed and not yet handed to the field.
     bool isModified() const { return m_modified; }
     // Hands the typed text to the field; throws the conversion message. Nothing when the text
@@ -62,8 +62,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void bind();
-    void unbind();
     void refresh();
     void updateLook();
     bool canModify() const;
@@ -73,15 +71,10 @@ private:
     void dropPendingClick();
     void onTextEdited();
 
-    QPointer<data::DataSource> m_source;
-    QPointer<data::Dataset> m_dataset;
-    QString m_fieldName;
+    data::FieldLink m_link;
     QString m_imeName;
     bool m_modified = false;
     bool m_refreshing = false;
-    int m_hook = 0;
-    QList<QMetaObject::Connection> m_connections;
-    QMetaObject::Connection m_sourceConnection;
 };
 
 } // namespace platform::forms

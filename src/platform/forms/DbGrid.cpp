@@ -98,6 +98,8 @@ DbGrid::DbGrid(QWidget* parent)
     verticalHeader()->setSectionsClickable(false);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setFixedWidth(12);
+    // A save or move made elsewhere (a button, a search) takes the cell being typed too.
+    m_model->link().setUpdateRecordHook([this] { takeOpenCell(); });
     connect(m_model, &DbGridModel::currentRowChanged, this, &DbGrid::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::sizeColumns);
     // A row the dataset added or took away shifts the view's current index with the rows;
@@ -110,37 +112,18 @@ DbGrid::DbGrid(QWidget* parent)
 
 DbGrid::~DbGrid()
 {
-    unbind();
+    // The hook reaches this view, which goes before its model (and the model's link).
+    m_model->link().setUpdateRecordHook({});
+}
+
+data::DataSource* DbGrid::dataSource() const
+{
+    return m_model->link().dataSource();
 }
 
 void DbGrid::setDataSource(data::DataSource* source)
 {
-    if (m_source == source)
-        return;
-    disconnect(m_sourceConnection);
-    m_source = source;
-    if (m_source)
-        m_sourceConnection
-            = connect(m_source, &data::DataSource::dataSetChanged, this, &DbGrid::bind);
-    bind();
-}
-
-void DbGrid::unbind()
-{
-    if (m_dataset && m_hook)
-        m_dataset->removeUpdateRecordHook(m_hook);
-    m_hook = 0;
-    m_dataset = nullptr;
-}
-
-void DbGrid::bind()
-{
-    unbind();
-    m_dataset = m_source ? m_source->dataSet() : nullptr;
-    // A save or move made elsewhere (a button, a search) takes the cell being typed too.
-    if (m_dataset)
-        m_hook = m_dataset->addUpdateRecordHook([this] { takeOpenCell(); });
-    m_model->setDataset(m_dataset);
+    m_model->link().setDataSource(source);
 }
 
 QFont DbGrid::titleFont() const
@@ -223,7 +206,7 @@ bool DbGrid::appendAtEnd()
     data::Dataset* dataset = m_model->dataset();
     if (!dataset || !dataset->isActive() || !closeOpenCell() || isUntouchedNewRow())
         return false;
-    if (m_source && !m_source->autoEdit())
+    if (dataSource() && !dataSource()->autoEdit())
         return false;
     return act([&] { dataset->append(); });
 }
@@ -320,7 +303,7 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
             return false;
         // Typing into a cell puts the row into edit state, as typing into an edit does.
         bool editing = false;
-        if (!act([&] { editing = m_source && m_source->edit(); }) || !editing)
+        if (!act([&] { editing = dataSource() && dataSource()->edit(); }) || !editing)
             return false;
         return QTableView::edit(
             m_model->index(m_model->currentRow(), index.column()), trigger, event);
@@ -387,7 +370,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     }
     if (active && event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
         event->accept();
-        if ((!m_source || m_source->autoEdit()) && closeOpenCell())
+        if ((!dataSource() || dataSource()->autoEdit()) && closeOpenCell())
             act([&] { dataset->insert(); });
         return;
     }
@@ -426,7 +409,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         // Typing into a grid without rows starts a new row and types into its first cell.
         event->accept();
         bool editing = false;
-        if (act([&] { editing = m_source && m_source->edit(); }) && editing
+        if (act([&] { editing = dataSource() && dataSource()->edit(); }) && editing
             && m_model->rowCount() > 0) {
             const QModelIndex first = m_model->index(m_model->currentRow(), 0);
             setCurrentIndex(first);

@@ -2,7 +2,6 @@
 
 #include "platform/data/DataSource.h"
 
-#include <QPointer>
 #include <QTableView>
 
 namespace platform::forms {
@@ -30,7 +29,7 @@ public:
     explicit DbGrid(QWidget* parent = nullptr);
     ~DbGrid() override;
 
-    data::DataSource* dataSource() const { return m_source; }
+    data::DataSource* dataSource() const;
     void setDataSource(data::DataSource* source);
     QFont titleFont() const;
     void setTitleFont(const QFont& font);
@@ -53,8 +52,6 @@ protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
-    void bind();
-    void unbind();
     void sizeColumns();
     void followDataset(int from, int to);
     // Puts the current cell and the highlight on the dataset's current row, keeping the column,
@@ -71,12 +68,8 @@ private:
     bool appendAtEnd();
     bool isUntouchedNewRow() const;
 
-    QPointer<data::DataSource> m_source;
-    QPointer<data::Dataset> m_dataset; // the one the update-record hook is on
     DbGridModel* m_model;
-    QMetaObject::Connection m_sourceConnection;
     QString m_imeName;
-    int m_hook = 0;
     bool m_following = false;
 };
 

@@ -7,15 +7,15 @@ namespace platform::forms {
 DbGridModel::DbGridModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
+    connect(&m_link, &data::FieldLink::datasetChanged, this, &DbGridModel::bind);
 }
 
-void DbGridModel::setDataset(data::Dataset* dataset)
+void DbGridModel::bind()
 {
     for (const auto& connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
-    m_dataset = dataset;
-    if (dataset) {
+    if (data::Dataset* dataset = m_link.dataset()) {
         using data::Dataset;
         m_connections
             << connect(dataset, &Dataset::rowsChanged, this, &DbGridModel::reset)
@@ -34,16 +34,11 @@ void DbGridModel::setDataset(data::Dataset* dataset)
             << connect(dataset, &Dataset::fieldChanged, this, [this] { rowChanged(currentRow()); })
             << connect(
                    dataset, &Dataset::calcFieldsChanged, this, [this] { rowChanged(currentRow()); })
-            << connect(dataset, &Dataset::currentChanged, this,
-                   [this] {
-                       m_cachedRow = -1;
-                       const int now = currentRow();
-                       if (now != m_current)
-                           currentMoved(m_current, now);
-                   })
-            << connect(dataset, &QObject::destroyed, this, [this] {
-                   m_connections.clear();
-                   reset();
+            << connect(dataset, &Dataset::currentChanged, this, [this] {
+                   m_cachedRow = -1;
+                   const int now = currentRow();
+                   if (now != m_current)
+                       currentMoved(m_current, now);
                });
     }
     reset();
@@ -51,18 +46,18 @@ void DbGridModel::setDataset(data::Dataset* dataset)
 
 data::Field* DbGridModel::fieldAt(int column) const
 {
-    if (!m_dataset || !m_dataset->isActive() || column < 0 || column >= int(m_columns.size()))
+    if (!dataset() || !dataset()->isActive() || column < 0 || column >= int(m_columns.size()))
         return nullptr;
-    return &m_dataset->field(m_columns[size_t(column)]);
+    return &dataset()->field(m_columns[size_t(column)]);
 }
 
 int DbGridModel::currentRow() const
 {
-    if (!m_dataset || !m_dataset->isActive())
+    if (!dataset() || !dataset()->isActive())
         return -1;
-    if (m_dataset->state() == data::DatasetState::Insert)
-        return m_dataset->insertPosition();
-    return m_dataset->recNo();
+    if (dataset()->state() == data::DatasetState::Insert)
+        return dataset()->insertPosition();
+    return dataset()->recNo();
 }
 
 void DbGridModel::reset()
@@ -72,12 +67,12 @@ void DbGridModel::reset()
     m_rows = 0;
     m_current = -1;
     m_cachedRow = -1;
-    if (m_dataset && m_dataset->isActive()) {
-        for (int i = 0; i < m_dataset->fieldCount(); ++i)
-            if (m_dataset->field(i).visible())
+    if (dataset() && dataset()->isActive()) {
+        for (int i = 0; i < dataset()->fieldCount(); ++i)
+            if (dataset()->field(i).visible())
                 m_columns.push_back(i);
         m_rows
-            = m_dataset->recordCount() + (m_dataset->state() == data::DatasetState::Insert ? 1 : 0);
+            = dataset()->recordCount() + (dataset()->state() == data::DatasetState::Insert ? 1 : 0);
         m_current = currentRow();
     }
     endResetModel();
@@ -86,8 +81,8 @@ void DbGridModel::reset()
 
 void DbGridModel::checkCount()
 {
-    const int rows = m_dataset && m_dataset->isActive()
-        ? m_dataset->recordCount() + (m_dataset->state() == data::DatasetState::Insert ? 1 : 0)
+    const int rows = dataset() && dataset()->isActive()
+        ? dataset()->recordCount() + (dataset()->state() == data::DatasetState::Insert ? 1 : 0)
         : 0;
     if (rows != m_rows)
         reset();
@@ -148,7 +143,7 @@ int DbGridModel::columnCount(const QModelIndex& parent) const
 const std::vector<QVariant>& DbGridModel::valuesAt(int row) const
 {
     if (row != m_cachedRow) {
-        m_cachedValues = m_dataset->rowValues(row);
+        m_cachedValues = dataset()->rowValues(row);
         m_cachedRow = row;
     }
     return m_cachedValues;
@@ -162,7 +157,7 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const bool pending = m_dataset->state() != data::DatasetState::Browse;
+        const bool pending = dataset()->state() != data::DatasetState::Browse;
         if (pending && index.row() == currentRow())
             return field->displayText(); // what the record being edited holds
         const std::vector<QVariant>& values = valuesAt(index.row());
@@ -187,9 +182,9 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
             return field->displayName();
         return QVariant();
     }
-    if (role != Qt::DisplayRole || section != m_current || !m_dataset)
+    if (role != Qt::DisplayRole || section != m_current || !dataset())
         return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-    switch (m_dataset->state()) {
+    switch (dataset()->state()) {
     case data::DatasetState::Edit:
         return QStringLiteral("I");
     case data::DatasetState::Insert:

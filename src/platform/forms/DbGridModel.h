@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/data/Dataset.h"
+#include "platform/data/FieldLink.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
 
 #include <vector>
 
@@ -12,14 +12,15 @@ namespace platform::forms {
 // The rows in view of a dataset as a table: one column per field marked as shown, one row per
 // row in view (the record being inserted counted). Only the rows a view asks for are read,
 // so its cost does not grow with the table. The row header carries the current row's mark.
+// The dataset is the one its link binds (a link that names no field).
 class DbGridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     explicit DbGridModel(QObject* parent = nullptr);
 
-    void setDataset(data::Dataset* dataset);
-    data::Dataset* dataset() const { return m_dataset; }
+    data::FieldLink& link() { return m_link; }
+    data::Dataset* dataset() const { return m_link.dataset(); }
 
     // The field shown in a column; null when the dataset is closed.
     data::Field* fieldAt(int column) const;
@@ -41,6 +42,7 @@ signals:
     void currentRowChanged(int from, int to);
 
 private:
+    void bind();
     void reset();
     void checkCount();
     void rowInserted(int position);
@@ -49,7 +51,7 @@ private:
     void currentMoved(int from, int to);
     const std::vector<QVariant>& valuesAt(int row) const;
 
-    QPointer<data::Dataset> m_dataset;
+    data::FieldLink m_link;
     QList<QMetaObject::Connection> m_connections;
     std::vector<int> m_columns; // field index per column
     int m_rows = 0;

@@ -153,23 +153,10 @@ void TextPrintable::draw(QPainter& painter, TextMode mode) const
     painter.drawText(where, flags, printed);
 }
 
-platform::data::Dataset* DataText::dataSet() const
-{
-    return qobject_cast<platform::data::Dataset*>(m_dataSet.data());
-}
-
-void DataText::setDataSet(platform::data::Dataset* dataset)
-{
-    m_dataSet = dataset;
-}
-
 QString DataText::text() const
 {
-    const platform::data::Dataset* dataset = dataSet();
-    if (!dataset || !dataset->isActive() || dataset->isEmpty())
-        return QString();
-    const platform::data::Field* field = dataset->findField(m_dataField);
-    return field ? field->displayText() : QString();
+    const platform::data::Field* field = m_link.field();
+    return field && !m_link.dataset()->isEmpty() ? field->displayText() : QString();
 }
 
 QJsonObject Shape::pen() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/Dataset.h"
+#include "platform/data/FieldLink.h"
 #include "platform/report/PixelBox.h"
 
 #include <QColor>
@@ -125,15 +126,14 @@ class DataText : public TextPrintable {
 public:
     using TextPrintable::TextPrintable;
 
-    platform::data::Dataset* dataSet() const;
-    void setDataSet(platform::data::Dataset* dataset);
-    QString dataField() const { return m_dataField; }
-    void setDataField(const QString& name) { m_dataField = name; }
+    platform::data::Dataset* dataSet() const { return m_link.dataset(); }
+    void setDataSet(platform::data::Dataset* dataset) { m_link.setDataset(dataset); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString& name) { m_link.setFieldName(name); }
     QString text() const override;
 
 private:
-    QPointer<QObject> m_dataSet;
-    QString m_dataField;
+    platform::data::FieldLink m_link;
 };
 
 // Rectangle or line, in a black solid pen; rectangles are filled white.
