@@ -8,7 +8,7 @@
 #include "payroll/TQel_p.h"
 #include "payslip/Repost1_p.h"
 #include "platform/forms/Application.h"
-#include "platform/forms/Guard.h"
+#include "platform/forms/GuardedCall.h"
 #include "platform/report/Band.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Printables.h"

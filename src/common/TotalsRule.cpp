@@ -1,7 +1,7 @@
 #include "common/TotalsRule.h"
 
 #include "platform/data/Dataset.h"
-#include "platform/data/TextForm.h"
+#include "platform/data/ValueText.h"
 
 #include <cfloat>
 
@@ -45,7 +45,6 @@ void applyTotalsRule(const AmountReader& read, const TotalStore& store)
 
 void applyTotalsRule(platform::data::Dataset& view)
 {
-    applyTotalsRule(
-        [&](const char* f) { return view.fieldByName(QLatin1String(f)).asFloat(); },
+    applyTotalsRule([&](const char* f) { return view.fieldByName(QLatin1String(f)).asFloat(); },
         [&](const char* f, double v) { view.fieldByName(QLatin1String(f)).setAsFloat(v); });
 }

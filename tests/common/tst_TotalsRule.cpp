@@ -1,6 +1,6 @@
 #include "common/TotalsRule.h"
 #include "platform/Error.h"
-#include "platform/data/TextForm.h"
+#include "platform/data/ValueText.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "Field.h"
 
 #include "Dataset.h"
-#include "TextForm.h"
+#include "ValueText.h"
 
 namespace platform::data {
 

@@ -3,7 +3,7 @@
 #include "Connection.h"
 #include "Field.h"
 #include "Snapshot.h"
-#include "TextForm.h"
+#include "ValueText.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,11 +3,11 @@
 #include "platform/data/CodePage.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
-#include "platform/data/TextForm.h"
+#include "platform/data/ValueText.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/DbGridModel.h"
 #include "platform/forms/FieldInput.h"
-#include "platform/forms/Guard.h"
+#include "platform/forms/GuardedCall.h"
 #include "platform/forms/MessageBox.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/data/Dataset.h"
-#include "platform/forms/Guard.h"
+#include "platform/forms/GuardedCall.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/EventBinder.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/Guard.h"
+#include "platform/forms/GuardedCall.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/LayoutValues.h"
 #include "platform/forms/TabOrder.h"

@@ -4,7 +4,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/DateTime.h"
 #include "platform/data/Table.h"
-#include "platform/data/TextForm.h"
+#include "platform/data/ValueText.h"
 #include "support/DataFixture.h"
 
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DbEdit.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/Guard.h"
+#include "platform/forms/GuardedCall.h"
 #include "platform/forms/LayoutLoader.h"
 #include "platform/forms/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "platform/Error.h"
 #include "platform/forms/Application.h"
-#include "platform/forms/Guard.h"
+#include "platform/forms/GuardedCall.h"
 #include "platform/forms/MessageBox.h"
 
 #include <QAbstractButton>

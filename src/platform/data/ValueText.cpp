@@ -1,4 +1,4 @@
-#include "platform/data/TextForm.h"
+#include "platform/data/ValueText.h"
 
 #include "platform/data/DateTime.h"
 #include "platform/data/DateTimeScanner.h"

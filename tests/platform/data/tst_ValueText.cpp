@@ -1,5 +1,5 @@
 #include "platform/Error.h"
-#include "platform/data/TextForm.h"
+#include "platform/data/ValueText.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -43,7 +43,7 @@ int windowFirstYear()
 
 } // namespace
 
-class TestTextForm : public QObject {
+class TestValueText : public QObject {
     Q_OBJECT
 
 private slots:
@@ -70,7 +70,7 @@ private slots:
     void numbersIgnoreTheProcessLocale();
 };
 
-void TestTextForm::formatsFloat_data()
+void TestValueText::formatsFloat_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("locale");
@@ -107,7 +107,7 @@ void TestTextForm::formatsFloat_data()
                                               << "1234567";
 }
 
-void TestTextForm::formatsFloat()
+void TestValueText::formatsFloat()
 {
     QFETCH(double, value);
     QFETCH(QString, locale);
@@ -115,7 +115,7 @@ void TestTextForm::formatsFloat()
     QCOMPARE(formatValue(FieldKind::Float, QVariant(value), QLocale(locale)), text);
 }
 
-void TestTextForm::formatsOtherKinds_data()
+void TestValueText::formatsOtherKinds_data()
 {
     QTest::addColumn<FieldKind>("kind");
     QTest::addColumn<QVariant>("value");
@@ -149,7 +149,7 @@ void TestTextForm::formatsOtherKinds_data()
                             << "28.03.2003 14:05:09";
 }
 
-void TestTextForm::formatsOtherKinds()
+void TestValueText::formatsOtherKinds()
 {
     QFETCH(FieldKind, kind);
     QFETCH(QVariant, value);
@@ -158,7 +158,7 @@ void TestTextForm::formatsOtherKinds()
     QCOMPARE(formatValue(kind, value, QLocale(locale)), text);
 }
 
-void TestTextForm::parsesValues_data()
+void TestValueText::parsesValues_data()
 {
     QTest::addColumn<FieldKind>("kind");
     QTest::addColumn<QString>("text");
@@ -213,7 +213,7 @@ void TestTextForm::parsesValues_data()
         << "de_DE" << QVariant(QDateTime(QDate(2003, 2, 1), QTime(0, 0)));
 }
 
-void TestTextForm::parsesValues()
+void TestValueText::parsesValues()
 {
     QFETCH(FieldKind, kind);
     QFETCH(QString, text);
@@ -224,7 +224,7 @@ void TestTextForm::parsesValues()
     QCOMPARE(parsed, value);
 }
 
-void TestTextForm::refusesText_data()
+void TestValueText::refusesText_data()
 {
     QTest::addColumn<FieldKind>("kind");
     QTest::addColumn<QString>("text");
@@ -315,7 +315,7 @@ void TestTextForm::refusesText_data()
                                 << "m_date" << en << "'1/1/10000' is not a valid date and time";
 }
 
-void TestTextForm::refusesText()
+void TestValueText::refusesText()
 {
     QFETCH(FieldKind, kind);
     QFETCH(QString, text);
@@ -325,7 +325,7 @@ void TestTextForm::refusesText()
     QCOMPARE(parseError(kind, text, field, QLocale(locale)), message);
 }
 
-void TestTextForm::emptyTextIsNull_data()
+void TestValueText::emptyTextIsNull_data()
 {
     QTest::addColumn<FieldKind>("kind");
     QTest::newRow("float") << FieldKind::Float;
@@ -334,14 +334,14 @@ void TestTextForm::emptyTextIsNull_data()
     QTest::newRow("text") << FieldKind::WideText;
 }
 
-void TestTextForm::emptyTextIsNull()
+void TestValueText::emptyTextIsNull()
 {
     QFETCH(FieldKind, kind);
     QVERIFY(parseText(kind, QString(), QStringLiteral("f"), enUS).isNull());
     QVERIFY(parseText(kind, QStringLiteral(""), QStringLiteral("f"), enUS).isNull());
 }
 
-void TestTextForm::readsTwoDigitYearsInTheWindow_data()
+void TestValueText::readsTwoDigitYearsInTheWindow_data()
 {
     QTest::addColumn<int>("year"); // the year the two digits must be read as
     const int first = windowFirstYear();
@@ -350,7 +350,7 @@ void TestTextForm::readsTwoDigitYearsInTheWindow_data()
     QTest::newRow("year 2003") << 2003;
 }
 
-void TestTextForm::readsTwoDigitYearsInTheWindow()
+void TestValueText::readsTwoDigitYearsInTheWindow()
 {
     QFETCH(int, year);
     const QString text = QStringLiteral("1/15/%1").arg(year % 100, 2, 10, QLatin1Char('0'));
@@ -359,7 +359,7 @@ void TestTextForm::readsTwoDigitYearsInTheWindow()
         QDate(year, 1, 15));
 }
 
-void TestTextForm::dateTextReadsBack_data()
+void TestValueText::dateTextReadsBack_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDateTime>("value");
@@ -375,7 +375,7 @@ void TestTextForm::dateTextReadsBack_data()
 }
 
 // What a field shows must be what the clerk can leave in the edit and have read back unchanged.
-void TestTextForm::dateTextReadsBack()
+void TestValueText::dateTextReadsBack()
 {
     QFETCH(QString, locale);
     QFETCH(QDateTime, value);
@@ -385,7 +385,7 @@ void TestTextForm::dateTextReadsBack()
         parseText(FieldKind::DateTime, text, QStringLiteral("m_date"), loc).toDateTime(), value);
 }
 
-void TestTextForm::floatTextReadsBack_data()
+void TestValueText::floatTextReadsBack_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("locale");
@@ -396,7 +396,7 @@ void TestTextForm::floatTextReadsBack_data()
     }
 }
 
-void TestTextForm::floatTextReadsBack()
+void TestValueText::floatTextReadsBack()
 {
     QFETCH(double, value);
     QFETCH(QString, locale);
@@ -405,7 +405,7 @@ void TestTextForm::floatTextReadsBack()
     QCOMPARE(parseText(FieldKind::Float, text, QStringLiteral("m_u1"), loc).toDouble(), value);
 }
 
-void TestTextForm::acceptsTypedCharacters_data()
+void TestValueText::acceptsTypedCharacters_data()
 {
     QTest::addColumn<FieldKind>("kind");
     QTest::addColumn<QChar>("character");
@@ -436,7 +436,7 @@ void TestTextForm::acceptsTypedCharacters_data()
     QTest::newRow("text Chinese") << FieldKind::WideText << QChar(u'員') << en << true;
 }
 
-void TestTextForm::acceptsTypedCharacters()
+void TestValueText::acceptsTypedCharacters()
 {
     QFETCH(FieldKind, kind);
     QFETCH(QChar, character);
@@ -445,7 +445,7 @@ void TestTextForm::acceptsTypedCharacters()
     QCOMPARE(acceptsCharacter(kind, character, QLocale(locale)), accepted);
 }
 
-void TestTextForm::roundsLongDoubleOnce_data()
+void TestValueText::roundsLongDoubleOnce_data()
 {
     QTest::addColumn<long double>("x");
     QTest::addColumn<double>("expected"); // NaN: throws "Floating point overflow"
@@ -467,7 +467,7 @@ void TestTextForm::roundsLongDoubleOnce_data()
     QTest::newRow("tiny") << std::ldexp(one, -1100) << 0.0;
 }
 
-void TestTextForm::roundsLongDoubleOnce()
+void TestValueText::roundsLongDoubleOnce()
 {
     QFETCH(long double, x);
     QFETCH(double, expected);
@@ -485,7 +485,7 @@ void TestTextForm::roundsLongDoubleOnce()
 
 // The application sets the C library's locale from the clerk's environment; typed numbers must
 // read the same whatever it is, and never stop short at a separator the C library does not use.
-void TestTextForm::numbersIgnoreTheProcessLocale()
+void TestValueText::numbersIgnoreTheProcessLocale()
 {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
@@ -513,5 +513,5 @@ void TestTextForm::numbersIgnoreTheProcessLocale()
     QCOMPARE(shown, QStringLiteral("512,25"));
 }
 
-QTEST_APPLESS_MAIN(TestTextForm)
-#include "tst_TextForm.moc"
+QTEST_APPLESS_MAIN(TestValueText)
+#include "tst_ValueText.moc"
