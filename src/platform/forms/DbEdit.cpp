@@ -2,16 +2,13 @@
 
 #include "platform/data/CodePage.h"
 #include "platform/data/Field.h"
-#include "platform/data/ValueText.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/EnterMovesOn.h"
 #include "platform/forms/FieldInput.h"
 #include "platform/forms/GuardedCall.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace platform::forms {
 
@@ -55,7 +52,7 @@ DbEdit::DbEdit(QWidget* parent)
         try {
             updateRecord();
         } catch (...) {
-            takeFocusBack();
+            keepRefusedText(this, false);
             throw;
         }
     });
@@ -167,7 +164,7 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
     const data::Field* f = field();
     const QString typed = event->text();
     const bool character = isCharacterKey(event);
-    if (character && f && !data::acceptsCharacter(f->kind(), typed.at(0))) {
+    if (f && refusesCharacter(f->kind(), event)) {
         beep();
         event->accept();
         return;
@@ -222,61 +219,12 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
     const bool leaves
         = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     if (leaves && m_modified) {
-        if (!runGuarded([this] { updateRecord(); })) {
-            takeFocusBack();
-            // A click that took the focus is not delivered yet; it goes, so the command it
-            // aimed at does not run on the refused text (one box, no command).
-            dropPendingClick();
-        }
+        const bool byClick = event->reason() == Qt::MouseFocusReason
+            || QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (!runGuarded([this] { updateRecord(); }))
+            keepRefusedText(this, byClick);
     }
     updateLook();
-}
-
-namespace {
-
-// Eats the mouse press still being delivered to a control of `form`, then goes at the next
-// turn of the event loop.
-class ClickEater : public QObject {
-public:
-    explicit ClickEater(QWidget* form)
-        : m_form(form)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-        QTimer::singleShot(0, this, [this] { deleteLater(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !m_form || widget->window() != m_form)
-            return false;
-        QCoreApplication::instance()->removeEventFilter(this);
-        return true;
-    }
-
-private:
-    QPointer<QWidget> m_form;
-};
-
-} // namespace
-
-void DbEdit::dropPendingClick()
-{
-    if (QApplication::mouseButtons() != Qt::NoButton
-        || QGuiApplication::mouseButtons() != Qt::NoButton)
-        new ClickEater(window());
-}
-
-void DbEdit::takeFocusBack()
-{
-    QTimer::singleShot(0, this, [this] {
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-    });
 }
 
 } // namespace platform::forms

@@ -67,8 +67,6 @@ private:
     bool canModify() const;
     // Puts the dataset into edit (or insert) state for a change about to be typed.
     bool beginChange();
-    void takeFocusBack();
-    void dropPendingClick();
     void onTextEdited();
 
     data::FieldLink m_link;

@@ -11,6 +11,7 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,7 +33,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (isCharacterKey(event) && !data::acceptsCharacter(m_kind, event->text().at(0))) {
+        // Ctrl+Delete deletes the row (the grid's key), not a word of the cell.
+        if (event->key() == Qt::Key_Delete
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            event->ignore();
+            return;
+        }
+        if (refusesCharacter(m_kind, event)) {
             beep();
             event->accept();
             return;
@@ -44,9 +51,13 @@ private:
     data::FieldKind m_kind;
 };
 
-class CellDelegate : public QStyledItemDelegate {
+} // namespace
+
+// Makes the cell editors, and hands their keys and focus to the grid: Qt's own handling
+// commits a cell and moves on whether or not the field took the text.
+class DbGrid::CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(DbGrid* grid)
+    explicit CellDelegate(DbGrid* grid)
         : QStyledItemDelegate(grid)
         , m_grid(grid)
     {
@@ -63,18 +74,16 @@ public:
         return editor;
     }
 
-    void setModelData(
-        QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
     {
-        const QString text = static_cast<QLineEdit*>(editor)->text();
-        runGuarded([&] { model->setData(index, text, Qt::EditRole); });
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        return editor && m_grid->cellEvent(editor, event);
     }
 
 private:
     DbGrid* m_grid;
 };
-
-} // namespace
 
 DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent)
@@ -95,11 +104,20 @@ DbGrid::DbGrid(QWidget* parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setHighlightSections(false);
-    verticalHeader()->setSectionsClickable(false);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setFixedWidth(12);
+    verticalHeader()->setSectionsClickable(true);
+    connect(verticalHeader(), &QHeaderView::sectionPressed, this, &DbGrid::indicatorPressed);
     // A save or move made elsewhere (a button, a search) takes the cell being typed too.
-    m_model->link().setUpdateRecordHook([this] { takeOpenCell(); });
+    m_model->link().setUpdateRecordHook([this] {
+        QLineEdit* editor = openEditor();
+        try {
+            takeOpenCell();
+        } catch (...) {
+            keepRefusedText(editor, false);
+            throw;
+        }
+    });
     connect(m_model, &DbGridModel::currentRowChanged, this, &DbGrid::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::sizeColumns);
     // A row the dataset added or took away shifts the view's current index with the rows;
@@ -182,23 +200,112 @@ bool DbGrid::isUntouchedNewRow() const
     return dataset && dataset->state() == data::DatasetState::Insert && !dataset->isModified();
 }
 
-void DbGrid::takeOpenCell()
+QLineEdit* DbGrid::openEditor() const
 {
-    const QModelIndex index = currentIndex();
-    auto* editor = qobject_cast<QLineEdit*>(indexWidget(index));
-    if (state() == EditingState && editor)
-        m_model->setData(index, editor->text(), Qt::EditRole);
+    if (state() != EditingState)
+        return nullptr;
+    return qobject_cast<QLineEdit*>(indexWidget(currentIndex()));
 }
 
-bool DbGrid::closeOpenCell()
+void DbGrid::takeOpenCell()
 {
-    QWidget* editor = indexWidget(currentIndex());
-    if (state() != EditingState || !editor)
+    if (QLineEdit* editor = openEditor())
+        m_model->setData(currentIndex(), editor->text(), Qt::EditRole);
+}
+
+bool DbGrid::closeOpenCell(bool byClick)
+{
+    QLineEdit* editor = openEditor();
+    if (!editor)
         return true;
-    if (!act([&] { takeOpenCell(); }))
+    if (!act([&] { takeOpenCell(); })) {
+        keepRefusedText(editor, byClick);
         return false;
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    dropOpenCell();
     return true;
+}
+
+void DbGrid::dropOpenCell()
+{
+    QLineEdit* editor = openEditor();
+    if (!editor)
+        return;
+    // Right after a box the window may not have the focus back yet; it is still the cell's, and
+    // goes to the grid, not to the form's next control, once the window has it again.
+    const bool hadFocus = editor->hasFocus() || window()->focusWidget() == editor;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+}
+
+void DbGrid::commitData(QWidget*)
+{
+    // Qt commits a cell by itself only when the current index has already moved on from it.
+    // The grid takes the open cell before anything moves (see closeOpenCell), so here the cell
+    // belongs to a row that is no longer current and its text is not taken.
+}
+
+bool DbGrid::cellEvent(QLineEdit* editor, QEvent* event)
+{
+    if (editor != openEditor())
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Escape belongs to the cell, whatever shortcut the form may have.
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Cancel)) {
+            escapeCell(editor);
+            return true;
+        }
+        switch (key->key()) {
+        case Qt::Key_Tab:
+            tabTo(true, true);
+            return true;
+        case Qt::Key_Backtab:
+            tabTo(false, true);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            closeOpenCell();
+            return true;
+        default:
+            return false; // what the cell does not take (Up, PageDown, Ctrl+Delete) comes to the grid
+        }
+    }
+    case QEvent::FocusOut: {
+        // Another window (a box, another program) or the cell's own menu taking the focus is no
+        // leaving of the cell.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* now = QApplication::focusWidget();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || (now && (now == editor || editor->isAncestorOf(now))))
+            return false;
+        // The button state goes with a box, so it is read before one can show.
+        const bool byClick
+            = reason == Qt::MouseFocusReason || QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (closeOpenCell(byClick) && !(now && (now == this || isAncestorOf(now))))
+            leftGrid();
+        return false; // the editor's own handling of the focus going
+    }
+    default:
+        return false;
+    }
+}
+
+void DbGrid::escapeCell(QLineEdit* editor)
+{
+    const bool typed = editor->isModified();
+    dropOpenCell();
+    data::Dataset* dataset = m_model->dataset();
+    if (!typed && dataset)
+        act([&] { dataset->cancel(); });
 }
 
 bool DbGrid::appendAtEnd()
@@ -294,7 +401,7 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             if (!isCharacterKey(key))
                 return false;
-            if (!field->canModify() || !data::acceptsCharacter(field->kind(), key->text().at(0))) {
+            if (!field->canModify() || refusesCharacter(field->kind(), key)) {
                 beep();
                 return false;
             }
@@ -316,24 +423,7 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     return false;
 }
 
-void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    if (hint != QAbstractItemDelegate::EditNextItem
-        && hint != QAbstractItemDelegate::EditPreviousItem) {
-        QTableView::closeEditor(editor, hint);
-        return;
-    }
-    // Tab in an open cell: its text is already in the record; the move is the grid's own,
-    // so that it neither wraps round to the first row nor opens a cell on a row at rest.
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    const QModelIndex before = currentIndex();
-    tabTo(hint == QAbstractItemDelegate::EditNextItem);
-    const QModelIndex now = currentIndex();
-    if (now != before && now.row() == before.row())
-        QAbstractItemView::edit(now);
-}
-
-void DbGrid::tabTo(bool forward)
+void DbGrid::tabTo(bool forward, bool openNext)
 {
     const QModelIndex current = currentIndex();
     const int lastRow = m_model->rowCount() - 1;
@@ -347,9 +437,44 @@ void DbGrid::tabTo(bool forward)
         return; // no cell before the first: stay
     if (!closeOpenCell())
         return;
+    // The grid's own move: no wrap to the first row, and a cell opens only in the same row,
+    // never on a row at rest.
     const QModelIndex next = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
-    if (next.isValid())
-        setCurrentIndex(next);
+    if (!next.isValid())
+        return;
+    setCurrentIndex(next);
+    if (openNext && currentIndex() == next && next.row() == current.row())
+        QAbstractItemView::edit(next);
+}
+
+void DbGrid::confirmDelete()
+{
+    data::Dataset* dataset = m_model->dataset();
+    if (dataset->recordCount() == 0 && dataset->state() != data::DatasetState::Insert)
+        return;
+    // On Cancel an open cell stays as it is, typing and all.
+    if (!confirm(QStringLiteral("Delete record?")))
+        return;
+    // The row goes with its changes, as by the delete button: the cell's text is not taken.
+    dropOpenCell();
+    act([&] { dataset->deleteRecord(); });
+}
+
+void DbGrid::indicatorPressed(int row)
+{
+    // As a click on a cell of the row; the press on the indicator has already taken the open
+    // cell (the focus came to the grid).
+    if (!closeOpenCell())
+        return;
+    const QModelIndex target = m_model->index(row, std::max(currentIndex().column(), 0));
+    if (target.isValid())
+        setCurrentIndex(target);
+}
+
+void DbGrid::leftGrid()
+{
+    if (isUntouchedNewRow())
+        act([&] { m_model->dataset()->cancel(); });
 }
 
 void DbGrid::keyPressEvent(QKeyEvent* event)
@@ -362,11 +487,27 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
 
     if (active && event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
         event->accept();
-        if (dataset->recordCount() == 0 && dataset->state() != data::DatasetState::Insert)
-            return;
-        if (confirm(QStringLiteral("Delete record?")))
-            act([&] { dataset->deleteRecord(); });
+        confirmDelete();
         return;
+    }
+    // A key that moves the current cell, come from an open cell: the cell's text goes into the
+    // record first, and a refused text stops the move.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (active && !closeOpenCell()) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
     }
     if (active && event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
         event->accept();
@@ -375,7 +516,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (active && event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-        // The open cell was undone by its editor; here the row's changes go.
+        // No cell open: the row's changes go (an open cell handles Escape itself).
         event->accept();
         act([&] { dataset->cancel(); });
         return;
@@ -395,14 +536,14 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     }
     if (active && modifiers == Qt::NoModifier && event->key() == Qt::Key_Tab) {
         event->accept();
-        tabTo(true);
+        tabTo(true, false);
         return;
     }
     if (active
         && (event->key() == Qt::Key_Backtab
             || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier))) {
         event->accept();
-        tabTo(false);
+        tabTo(false, false);
         return;
     }
     if (active && lastRow < 0 && isCharacterKey(event)) {
@@ -417,11 +558,6 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         }
         return;
     }
-    if (active && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
-        && !closeOpenCell()) {
-        event->accept();
-        return;
-    }
     QTableView::keyPressEvent(event);
 }
 
@@ -433,8 +569,7 @@ void DbGrid::focusOutEvent(QFocusEvent* event)
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason
         || (now && isAncestorOf(now)))
         return;
-    if (isUntouchedNewRow())
-        act([&] { m_model->dataset()->cancel(); });
+    leftGrid();
 }
 
 } // namespace platform::forms

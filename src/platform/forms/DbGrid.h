@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+class QLineEdit;
+
 namespace platform::forms {
 
 class DbGridModel;
@@ -13,10 +15,15 @@ class DbGridModel;
 // state's mark, lines, resizable columns. Typing or F2 edits a cell of the current row (a
 // wide text within its code page 950 bytes); Tab and Shift+Tab go from cell to cell; Down or
 // Tab past the last cell appends a row, unless the current row is a new row nothing was typed
-// into; Insert inserts; Ctrl+Delete asks "Delete record?" and deletes on OK; Escape undoes
-// the cell, then the row; the focus leaving drops an untouched new row; a click on a row
+// into; Insert inserts; Ctrl+Delete asks "Delete record?" and deletes on OK, also from an open
+// cell; Escape undoes the typing in the cell, and on a cell without typing drops the row's
+// changes; the focus leaving drops an untouched new row; a click on a row, or on its indicator,
 // settles and moves there. When the dataset jumps to a row (a search), the row is brought to
 // the middle of the visible rows.
+//
+// The open cell's text goes into the record before anything leaves the cell: a move, Tab,
+// Enter, the focus going elsewhere. A text the field refuses is shown once in the error box and
+// stops what was under way; the cell stays open with that text selected.
 class DbGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(platform::data::DataSource* DataSource READ dataSource WRITE setDataSource)
@@ -40,6 +47,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void commitData(QWidget* editor) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,10 +56,9 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-protected slots:
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
-
 private:
+    class CellDelegate;
+
     void sizeColumns();
     void followDataset(int from, int to);
     // Puts the current cell and the highlight on the dataset's current row, keeping the column,
@@ -59,14 +66,27 @@ private:
     void showDatasetRow(QAbstractItemView::ScrollHint scroll = EnsureVisible);
     // Runs a dataset operation, guarded; false when it failed (shown in the error box).
     template <class F> bool act(F&& operation);
+    // The in-place editor while a cell is open; null otherwise.
+    QLineEdit* openEditor() const;
     // The text being typed in the open cell goes into the record; throws the conversion message.
     void takeOpenCell();
-    // Takes the open cell and closes it; false (the cell stays open) when its text was refused.
-    bool closeOpenCell();
-    // Tab and Shift+Tab: the next or previous cell; past the last cell a new row.
-    void tabTo(bool forward);
+    // Takes the open cell and closes it; false when its text was refused: the box was shown and
+    // the cell stays open (see keepRefusedText).
+    bool closeOpenCell(bool byClick = false);
+    // Closes the open cell without taking its text; the grid keeps the focus the cell had.
+    void dropOpenCell();
+    // What the grid does with the open cell's keys and focus instead of the delegate's default.
+    bool cellEvent(QLineEdit* editor, QEvent* event);
+    void escapeCell(QLineEdit* editor);
+    // Tab and Shift+Tab: the next or previous cell, opened when it lies in the same row; past
+    // the last cell a new row.
+    void tabTo(bool forward, bool openNext);
     bool appendAtEnd();
     bool isUntouchedNewRow() const;
+    void confirmDelete();
+    void indicatorPressed(int row);
+    // The focus has gone out of the grid and its cell: an untouched new row goes.
+    void leftGrid();
 
     DbGridModel* m_model;
     QString m_imeName;

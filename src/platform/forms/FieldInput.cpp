@@ -1,9 +1,13 @@
 #include "platform/forms/FieldInput.h"
 
 #include "platform/data/CodePage.h"
+#include "platform/data/ValueText.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -53,6 +57,54 @@ bool isCharacterKey(const QKeyEvent* event)
     const QString text = event->text();
     return !text.isEmpty() && text.at(0).isPrint()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool refusesCharacter(data::FieldKind kind, const QKeyEvent* event)
+{
+    return isCharacterKey(event) && !data::acceptsCharacter(kind, event->text().at(0));
+}
+
+namespace {
+
+// Eats the mouse press still being delivered to a control of `form`, then goes at the next
+// turn of the event loop.
+class ClickEater : public QObject {
+public:
+    explicit ClickEater(QWidget* form)
+        : m_form(form)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !m_form || widget->window() != m_form)
+            return false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_form;
+};
+
+} // namespace
+
+void keepRefusedText(QLineEdit* editor, bool byClick)
+{
+    if (byClick)
+        new ClickEater(editor->window());
+    editor->selectAll();
+    QTimer::singleShot(0, editor, [editor] {
+        editor->setFocus(Qt::OtherFocusReason);
+        editor->selectAll();
+    });
 }
 
 FieldInputValidator::FieldInputValidator(QLineEdit* editor, std::function<int()> byteSize)

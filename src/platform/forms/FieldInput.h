@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/FieldDef.h"
+
 #include <QString>
 #include <QValidator>
 
@@ -40,5 +42,15 @@ QString oneLineInput(const QString& incoming);
 
 // A printable character typed without Ctrl or Alt: what a field's kind may refuse.
 bool isCharacterKey(const QKeyEvent* event);
+
+// A character key that a field of this kind does not take (a letter in a number field).
+bool refusesCharacter(data::FieldKind kind, const QKeyEvent* event);
+
+// After a field refused the text of its editor: the editor keeps the focus, or gets it back once
+// the box that said why has gone, with the whole text selected, so the clerk corrects it or
+// presses Escape. `byClick`, told before the box was shown (the box takes the button state with
+// it): the focus went by a mouse press not yet delivered, which is dropped, so the cell or command
+// it aimed at does not run on the refused text.
+void keepRefusedText(QLineEdit* editor, bool byClick);
 
 } // namespace platform::forms
