@@ -27,8 +27,8 @@ void DbGridModel::bind()
             << connect(dataset, &Dataset::stateChanged, this,
                    [this] {
                        checkCount();
-                       // The row mark shows the state.
-                       if (m_current >= 0)
+                       // The row mark shows the state (of a row still there).
+                       if (m_current >= 0 && m_current < m_rows)
                            emit headerDataChanged(Qt::Vertical, m_current, m_current);
                    })
             << connect(dataset, &Dataset::fieldChanged, this, [this] { rowChanged(currentRow()); })
@@ -90,9 +90,11 @@ void DbGridModel::checkCount()
 
 void DbGridModel::rowInserted(int position)
 {
-    m_cachedRow = -1;
     m_changingRows = true;
+    m_arrived = position;
     beginInsertRows(QModelIndex(), position, position);
+    m_arrived = -1;
+    m_cachedRow = -1;
     ++m_rows;
     endInsertRows();
     m_changingRows = false;
@@ -104,10 +106,22 @@ void DbGridModel::rowRemoved(int position)
     if (position < 0 || position >= m_rows)
         return;
     m_changingRows = true;
+    m_gone = position;
     beginRemoveRows(QModelIndex(), position, position);
+    m_gone = -1;
+    m_cachedRow = -1;
     --m_rows;
     endRemoveRows();
     m_changingRows = false;
+}
+
+int DbGridModel::rowInView(int row) const
+{
+    if (m_arrived >= 0 && row >= m_arrived)
+        return row + 1;
+    if (m_gone >= 0 && row >= m_gone)
+        return row == m_gone ? -1 : row - 1;
+    return row;
 }
 
 void DbGridModel::rowChanged(int position)
@@ -152,15 +166,16 @@ const std::vector<QVariant>& DbGridModel::valuesAt(int row) const
 QVariant DbGridModel::data(const QModelIndex& index, int role) const
 {
     data::Field* field = fieldAt(index.column());
-    if (!field || index.row() >= m_rows)
+    const int row = rowInView(index.row());
+    if (!field || index.row() >= m_rows || row < 0)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
         const bool pending = dataset()->state() != data::DatasetState::Browse;
-        if (pending && index.row() == currentRow())
+        if (pending && row == currentRow())
             return field->displayText(); // what the record being edited holds
-        const std::vector<QVariant>& values = valuesAt(index.row());
+        const std::vector<QVariant>& values = valuesAt(row);
         const size_t i = size_t(field->index());
         return i < values.size() ? field->textOf(values[i]) : QString();
     }
@@ -196,6 +211,8 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
 
 Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const data::Field* field = fieldAt(index.column());
     if (field && field->canModify())

@@ -50,6 +50,10 @@ private:
     void rowChanged(int position);
     void currentMoved(int from, int to);
     const std::vector<QVariant>& valuesAt(int row) const;
+    // The dataset reports a row that came or went once it has; while views are told of it
+    // beforehand (between begin and the new count), the rows are shown as they stood before.
+    // Maps a row as shown to the dataset's row in view; -1 for a row that has gone.
+    int rowInView(int row) const;
 
     data::FieldLink m_link;
     QList<QMetaObject::Connection> m_connections;
@@ -57,6 +61,8 @@ private:
     int m_rows = 0;
     int m_current = -1;
     bool m_changingRows = false;
+    int m_arrived = -1; // row come, not yet shown
+    int m_gone = -1; // row gone, still shown
     mutable int m_cachedRow = -1;
     mutable std::vector<QVariant> m_cachedValues;
 };

@@ -1,16 +1,21 @@
-// The data-bound grid over a real table in a temporary database file, driven through its own
-// key and mouse handling: what ends up in the file, and whether the grid's current cell, its
-// highlight and its row mark stand on the table's current row afterwards.
+// The data-bound grid over a real table in a temporary database file, with a text, a date and a
+// number column and a data-bound edit beside it, driven through its own key and mouse handling
+// and answering the real boxes it shows: what ends up in the file, the boxes shown, where the
+// focus is, and whether the grid's current cell, its highlight and its row mark stand on the
+// table's current row afterwards.
 
+#include "support/AnsweredBoxes.h"
 #include "support/DataFixture.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "platform/forms/DbEdit.h"
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/DbGridModel.h"
-#include "platform/forms/MessageBox.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -38,8 +43,12 @@ private slots:
 
 private:
     void run(const QString& script);
-    // Rows in the file in the order they were added: "name/number/title,…".
+    // Rows in the file in the order they were added: "name/number/title/date/number,…", empty
+    // trailing columns left out.
     QString stored();
+    // "grid", "cell" (an open cell of the current row), "edit" (the data-bound edit), with
+    // ", selected" where the whole of a text is selected.
+    QString focus() const;
     void checkGridFollowsTable();
     QModelIndex cell(int row, int column) const { return m_grid->model()->index(row, column); }
 
@@ -47,17 +56,18 @@ private:
     std::unique_ptr<Table> m_table;
     std::unique_ptr<QWidget> m_window;
     DbGrid* m_grid = nullptr;
-    QLineEdit* m_other = nullptr;
-    std::unique_ptr<BoxRecorder> m_boxes;
+    DbEdit* m_edit = nullptr;
+    std::unique_ptr<fixture::AnsweredBoxes> m_boxes;
 };
 
 void DbGridTest::init()
 {
     m_db = std::make_unique<fixture::Database>();
-    for (const char* row : { "Ann/B01", "Bob/A02", "Cy/A01", "Dee/C01" }) {
+    for (const char* row : { "Ann/B01", "Bob/A02/2001-02-03 00:00:00/2.5", "Cy/A01", "Dee/C01" }) {
         const QStringList parts = QString::fromLatin1(row).split(QLatin1Char('/'));
-        m_db->exec(QStringLiteral("INSERT INTO t_user (u_name, u_number) VALUES (?, ?)"),
-            { parts[0], parts[1] });
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO t_user (u_name, u_number, u_indate, u_add1) VALUES (?, ?, ?, ?)"),
+            { parts[0], parts[1], parts.value(2), parts.size() > 3 ? parts[3].toDouble() : QVariant() });
     }
     m_table = std::make_unique<Table>();
     m_table->setObjectName(QStringLiteral("ADOTable1"));
@@ -66,26 +76,33 @@ void DbGridTest::init()
     auto sn = fixture::def("u_sn", FieldKind::AutoInc);
     sn.readOnly = true;
     sn.visible = false;
+    auto overtime = fixture::def("u_add1", FieldKind::Float);
+    overtime.displayLabel = QStringLiteral("加班一級");
     m_table->setFieldDefs({ sn, fixture::def("u_name", FieldKind::WideText, 10),
         fixture::def("u_number", FieldKind::WideText, 10),
-        fixture::def("u_title", FieldKind::WideText, 14) });
+        fixture::def("u_title", FieldKind::WideText, 14),
+        fixture::def("u_indate", FieldKind::DateTime), overtime });
     m_table->open();
 
     m_window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(m_window.get());
     m_grid = new DbGrid(m_window.get());
-    m_other = new QLineEdit(m_window.get());
+    new QAbstractItemModelTester(
+        m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_grid);
+    m_edit = new DbEdit(m_window.get());
     layout->addWidget(m_grid);
-    layout->addWidget(m_other);
+    layout->addWidget(m_edit);
     auto* source = new DataSource(m_window.get());
     source->setDataSet(m_table.get());
     m_grid->setDataSource(source);
-    m_window->resize(400, 300);
+    m_edit->setDataSource(source);
+    m_edit->setDataField(QStringLiteral("u_indate"));
+    m_window->resize(600, 300);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_grid->setFocus(Qt::TabFocusReason);
-    m_boxes = std::make_unique<BoxRecorder>();
+    m_boxes = std::make_unique<fixture::AnsweredBoxes>();
 }
 
 void DbGridTest::cleanup()
@@ -99,17 +116,38 @@ void DbGridTest::cleanup()
 QString DbGridTest::stored()
 {
     QStringList rows;
-    for (const QVariantList& row :
-        m_db->rows(QStringLiteral("SELECT u_name, u_number, u_title FROM t_user ORDER BY u_sn")))
-        rows << row.value(0).toString() + QLatin1Char('/') + row.value(1).toString()
-                + QLatin1Char('/') + row.value(2).toString();
+    for (const QVariantList& row : m_db->rows(QStringLiteral(
+             "SELECT u_name, u_number, u_title, u_indate, u_add1 FROM t_user ORDER BY u_sn"))) {
+        QStringList columns;
+        for (const QVariant& value : row)
+            columns << value.toString();
+        while (columns.size() > 3 && columns.last().isEmpty())
+            columns.removeLast();
+        rows << columns.join(QLatin1Char('/'));
+    }
     return rows.join(QLatin1Char(','));
 }
 
-// Steps, blank-separated: "click:r,c" clicks a cell; "key:Name" presses a key on the focused
-// widget (the grid or its open editor); "type:text" types characters; "del:ok" and
-// "del:cancel" press Ctrl+Delete and answer the question; "append" and "delete" are the
-// table's own; "leave" moves the focus out of the grid.
+QString DbGridTest::focus() const
+{
+    auto* widget = QApplication::focusWidget();
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    QString where = widget == m_grid ? QStringLiteral("grid")
+        : widget == m_edit           ? QStringLiteral("edit")
+        : line && m_grid->isAncestorOf(line) && m_grid->indexWidget(m_grid->currentIndex()) == line
+        ? QStringLiteral("cell")
+        : widget ? QString::fromLatin1(widget->metaObject()->className())
+                 : QStringLiteral("none");
+    if (line && !line->text().isEmpty() && line->selectedText() == line->text())
+        where += QStringLiteral(", selected");
+    return where;
+}
+
+// Steps, blank-separated: "click:r,c" clicks a cell; "ind:r" clicks a row's indicator;
+// "key:Name" presses a key on the focused widget (the grid or its open cell); "type:text" types
+// characters; "del:ok" and "del:cancel" press Ctrl+Delete and answer the question; "edit:text"
+// clicks the data-bound edit and types into it; "append" and "delete" are the table's own;
+// "leave" moves the focus out of the grid.
 void DbGridTest::run(const QString& script)
 {
     static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
@@ -120,6 +158,13 @@ void DbGridTest::run(const QString& script)
         { QStringLiteral("Insert"), { Qt::Key_Insert, Qt::NoModifier } },
         { QStringLiteral("Escape"), { Qt::Key_Escape, Qt::NoModifier } },
         { QStringLiteral("Return"), { Qt::Key_Return, Qt::NoModifier } },
+        { QStringLiteral("PageDown"), { Qt::Key_PageDown, Qt::NoModifier } },
+        { QStringLiteral("F2"), { Qt::Key_F2, Qt::NoModifier } },
+    };
+    const auto typeInto = [](const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(
+                QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     };
     for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString verb = step.section(QLatin1Char(':'), 0, 0);
@@ -130,26 +175,35 @@ void DbGridTest::run(const QString& script)
             QVERIFY2(index.isValid(), qPrintable(step));
             QTest::mouseClick(
                 m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(index).center());
+        } else if (verb == QLatin1String("ind")) {
+            QHeaderView* indicators = m_grid->verticalHeader();
+            const int row = arg.toInt();
+            QTest::mouseClick(indicators->viewport(), Qt::LeftButton, {},
+                QPoint(indicators->width() / 2,
+                    indicators->sectionViewportPosition(row) + indicators->sectionSize(row) / 2));
         } else if (verb == QLatin1String("key")) {
             QVERIFY2(keys.contains(arg), qPrintable(step));
             QTest::keyClick(QApplication::focusWidget(), keys[arg].first, keys[arg].second);
         } else if (verb == QLatin1String("type")) {
-            for (const QChar c : arg)
-                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
-                    QString(c), Qt::NoModifier);
+            typeInto(arg);
+        } else if (verb == QLatin1String("edit")) {
+            QTest::mouseClick(m_edit, Qt::LeftButton);
+            typeInto(arg);
         } else if (verb == QLatin1String("del")) {
-            m_boxes->primeAnswer(arg == QLatin1String("ok") ? BoxAnswer::Ok : BoxAnswer::Cancel);
+            m_boxes->prime(arg == QLatin1String("ok") ? QMessageBox::Ok : QMessageBox::Cancel);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
         } else if (verb == QLatin1String("append")) {
             m_table->append();
         } else if (verb == QLatin1String("delete")) {
             m_table->deleteRecord();
         } else if (verb == QLatin1String("leave")) {
-            m_other->setFocus(Qt::TabFocusReason);
+            m_edit->setFocus(Qt::TabFocusReason);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
+        // Until a box that came has gone and the window is active again.
         QCoreApplication::processEvents();
+        QTRY_VERIFY2(QApplication::activeWindow() == m_window.get(), qPrintable(step));
     }
 }
 
@@ -170,115 +224,202 @@ void DbGridTest::checkGridFollowsTable()
 void DbGridTest::keysAndClicks_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("stored"); // empty: as at the start
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("current"); // row,column of the grid afterwards
     QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("boxes"); // the texts of the boxes shown, in order
+    QTest::addColumn<QString>("focus");
 
-    const QString start = QStringLiteral("Ann/B01/,Bob/A02/,Cy/A01/,Dee/C01/");
+    const QString bob = QStringLiteral("Bob/A02//2001-02-03 00:00:00/2.5");
+    const QString start = QStringLiteral("Ann/B01/,%1,Cy/A01/,Dee/C01/").arg(bob);
+    const QString deleteRecord = QStringLiteral("Delete record?");
+
     QTest::newRow("insert in the middle, type, Tab, type, Up saves")
         << "click:1,0 key:Insert type:Ins key:Tab type:I01 key:Up" << start + ",Ins/I01/"
         << "0,1"
-        << "browse";
+        << "browse" << ""
+        << "grid";
     QTest::newRow("insert on the first row, type, Up saves")
         << "click:0,0 key:Insert type:Ins key:Tab type:I01 key:Up" << start + ",Ins/I01/"
         << "0,1"
-        << "browse";
+        << "browse" << ""
+        << "grid";
     QTest::newRow("insert on the last row, then Down")
         << "click:3,1 key:Insert type:I01 key:Down" << start + ",/I01/"
         << "4,1"
-        << "browse";
+        << "browse" << ""
+        << "grid";
     QTest::newRow("an untouched insert dropped by Up")
         << "click:2,0 key:Insert key:Up" << start << "1,0"
-        << "browse";
+        << "browse" << ""
+        << "grid";
     QTest::newRow("Down on the last row takes the open cell, then appends")
         << "click:3,0 type:Smyth key:Down"
-        << "Ann/B01/,Bob/A02/,Cy/A01/,Smyth/C01/"
-        << "4,0"
-        << "insert";
+        << QStringLiteral("Ann/B01/,%1,Cy/A01/,Smyth/C01/").arg(bob) << "4,0"
+        << "insert" << ""
+        << "grid";
     QTest::newRow("append by Down, type, Tab, type, Down")
         << "click:3,0 key:Down type:Eve key:Tab type:E01 key:Down" << start + ",Eve/E01/"
         << "5,1"
-        << "insert";
+        << "insert" << ""
+        << "grid";
     QTest::newRow("the table's append, a click on its cell, type, Down")
         << "append click:4,0 type:Fay key:Down" << start + ",Fay//"
         << "5,0"
-        << "insert";
+        << "insert" << ""
+        << "grid";
     QTest::newRow("Down past an untouched new row appends no other")
         << "click:3,0 key:Down key:Down" << start << "4,0"
-        << "insert";
-    QTest::newRow("Tab past the last cell after typing") << "click:3,2 type:Boss key:Tab"
-                                                         << "Ann/B01/,Bob/A02/,Cy/A01/,Dee/C01/Boss"
-                                                         << "4,0"
-                                                         << "insert";
+        << "insert" << ""
+        << "grid";
+    QTest::newRow("Tab through the row's cells and past the last after typing")
+        << "click:3,2 type:Boss key:Tab key:Tab key:Tab"
+        << QStringLiteral("Ann/B01/,%1,Cy/A01/,Dee/C01/Boss").arg(bob) << "4,0"
+        << "insert" << ""
+        << "grid";
     QTest::newRow("Tab past the last cell, type into the new row, Up")
-        << "click:3,2 type:Boss key:Tab type:Gus key:Up"
-        << "Ann/B01/,Bob/A02/,Cy/A01/,Dee/C01/Boss,Gus//"
-        << "3,0"
-        << "browse";
+        << "click:3,2 type:Boss key:Tab key:Tab key:Tab type:Gus key:Up"
+        << QStringLiteral("Ann/B01/,%1,Cy/A01/,Dee/C01/Boss,Gus//").arg(bob) << "3,0"
+        << "browse" << ""
+        << "grid";
     QTest::newRow("Tab past the last cell without typing, then through the new row")
-        << "click:3,2 key:Tab key:Tab key:Tab key:Tab" << start << "4,2"
-        << "insert";
-    QTest::newRow("Tab along a middle row into the next one") << "click:1,1 type:X key:Tab key:Tab"
-                                                              << "Ann/B01/,Bob/X/,Cy/A01/,Dee/C01/"
-                                                              << "2,0"
-                                                              << "browse";
+        << "click:3,4 key:Tab key:Tab key:Tab" << start << "4,2"
+        << "insert" << ""
+        << "grid";
+    QTest::newRow("Tab along a middle row into the next one")
+        << "click:1,1 type:X key:Tab key:Tab key:Tab key:Tab"
+        << QStringLiteral("Ann/B01/,Bob/X//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/") << "2,0"
+        << "browse" << ""
+        << "grid";
     QTest::newRow("Shift+Tab on the first cell stays") << "click:0,0 key:Backtab" << start << "0,0"
-                                                       << "browse";
+                                                       << "browse" << ""
+                                                       << "grid";
     QTest::newRow("Shift+Tab from a row's first cell to the row above")
         << "click:2,0 type:Cyd key:Backtab"
-        << "Ann/B01/,Bob/A02/,Cyd/A01/,Dee/C01/"
-        << "1,2"
-        << "browse";
-    QTest::newRow("Up on the first row saves the typing") << "click:0,1 type:Z key:Up"
-                                                          << "Ann/Z/,Bob/A02/,Cy/A01/,Dee/C01/"
-                                                          << "0,1"
-                                                          << "browse";
+        << QStringLiteral("Ann/B01/,%1,Cyd/A01/,Dee/C01/").arg(bob) << "1,4"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("Up on the first row saves the typing")
+        << "click:0,1 type:Z key:Up" << QStringLiteral("Ann/Z/,%1,Cy/A01/,Dee/C01/").arg(bob)
+        << "0,1"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("a date and a number typed, then Down")
+        << "click:1,3 type:5/6/04 key:Tab type:0.25 key:Down"
+        << QStringLiteral("Ann/B01/,Bob/A02//2004-05-06 00:00:00/0.25,Cy/A01/,Dee/C01/")
+        << "2,4"
+        << "browse" << ""
+        << "grid";
     QTest::newRow("Escape undoes the cell, the row stays in edit")
         << "click:1,1 type:X key:Escape" << start << "1,1"
-        << "edit";
+        << "edit" << ""
+        << "grid";
     QTest::newRow("Escape twice drops the row's changes")
         << "click:1,0 type:X key:Tab type:Y key:Escape key:Escape" << start << "1,1"
-        << "browse";
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("Escape on the next cell, opened by Tab, drops the row's changes")
+        << "click:1,0 type:QQ key:Tab key:Escape key:Up" << start << "0,1"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("Escape on a cell opened by F2 drops the row's changes")
+        << "click:1,0 type:QQ key:Tab key:Tab key:F2 key:Escape key:Down" << start << "2,2"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("Escape on the next cell of a new row drops the row")
+        << "click:3,0 key:Down type:NN key:Tab key:Escape" << start << "3,1"
+        << "browse" << ""
+        << "grid";
     QTest::newRow("Escape drops a new row") << "click:2,0 key:Insert key:Escape" << start << "2,0"
-                                            << "browse";
-    QTest::newRow("Ctrl+Delete OK on the first row") << "click:0,0 del:ok"
-                                                     << "Bob/A02/,Cy/A01/,Dee/C01/"
-                                                     << "0,0"
-                                                     << "browse";
+                                            << "browse" << ""
+                                            << "grid";
+    QTest::newRow("Ctrl+Delete OK on the first row")
+        << "click:0,0 del:ok" << QStringLiteral("%1,Cy/A01/,Dee/C01/").arg(bob) << "0,0"
+        << "browse" << deleteRecord << "grid";
     QTest::newRow("Ctrl+Delete OK on a middle row") << "click:1,0 del:ok"
                                                     << "Ann/B01/,Cy/A01/,Dee/C01/"
                                                     << "1,0"
-                                                    << "browse";
-    QTest::newRow("Ctrl+Delete OK on the last row") << "click:3,0 del:ok"
-                                                    << "Ann/B01/,Bob/A02/,Cy/A01/"
-                                                    << "2,0"
-                                                    << "browse";
-    QTest::newRow("Ctrl+Delete OK twice takes two neighbours") << "click:1,0 del:ok del:ok"
-                                                               << "Ann/B01/,Dee/C01/"
-                                                               << "1,0"
-                                                               << "browse";
+                                                    << "browse" << deleteRecord << "grid";
+    QTest::newRow("Ctrl+Delete OK on the last row")
+        << "click:3,0 del:ok" << QStringLiteral("Ann/B01/,%1,Cy/A01/").arg(bob) << "2,0"
+        << "browse" << deleteRecord << "grid";
+    QTest::newRow("Ctrl+Delete OK twice takes two neighbours")
+        << "click:1,0 del:ok del:ok"
+        << "Ann/B01/,Dee/C01/"
+        << "1,0"
+        << "browse" << deleteRecord + "|" + deleteRecord << "grid";
     QTest::newRow("Ctrl+Delete Cancel") << "click:1,0 del:cancel" << start << "1,0"
-                                        << "browse";
+                                        << "browse" << deleteRecord << "grid";
+    QTest::newRow("Ctrl+Delete OK from an open cell deletes the row without its typing")
+        << "click:1,0 type:QQ del:ok"
+        << "Ann/B01/,Cy/A01/,Dee/C01/"
+        << "1,0"
+        << "browse" << deleteRecord << "grid";
+    QTest::newRow("Ctrl+Delete Cancel from an open cell keeps the cell and its typing")
+        << "click:1,0 type:QQ del:cancel type:R key:Down"
+        << QStringLiteral("Ann/B01/,Bob/QQR/,Cy/A01/,Dee/C01/").replace(
+               QLatin1String("Bob/QQR/"), QStringLiteral("QQR/A02//2001-02-03 00:00:00/2.5"))
+        << "2,0"
+        << "browse" << deleteRecord << "grid";
     QTest::newRow("the table deletes its current row") << "click:1,1 delete"
                                                        << "Ann/B01/,Cy/A01/,Dee/C01/"
                                                        << "1,1"
-                                                       << "browse";
+                                                       << "browse" << ""
+                                                       << "grid";
     QTest::newRow("a click below drops an untouched new row, typing goes to the row clicked")
         << "click:1,0 key:Insert click:3,0 type:Zed key:Up"
-        << "Ann/B01/,Bob/A02/,Zed/A01/,Dee/C01/"
-        << "1,0"
-        << "browse";
+        << QStringLiteral("Ann/B01/,%1,Zed/A01/,Dee/C01/").arg(bob) << "1,0"
+        << "browse" << ""
+        << "grid";
     QTest::newRow("a click above drops an untouched new row")
         << "click:2,0 key:Insert click:0,1 type:Z key:Down"
-        << "Ann/Z/,Bob/A02/,Cy/A01/,Dee/C01/"
-        << "1,1"
-        << "browse";
+        << QStringLiteral("Ann/Z/,%1,Cy/A01/,Dee/C01/").arg(bob) << "1,1"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("a click on a row's indicator settles and moves there")
+        << "click:1,0 type:Bo ind:3" << QStringLiteral("Ann/B01/,Bo/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/")
+        << "3,0"
+        << "browse" << ""
+        << "grid";
     QTest::newRow("the focus leaving drops an untouched new row")
         << "click:3,0 key:Down leave" << start << "3,0"
-        << "browse";
+        << "browse" << ""
+        << "edit";
+    QTest::newRow("the focus leaving an open cell of an untouched new row drops the row")
+        << "click:3,4 key:Tab key:Tab key:F2 click:0,0" << start << "0,0"
+        << "browse" << ""
+        << "grid";
     QTest::newRow("the focus leaving keeps a new row typed into")
         << "click:3,0 key:Down type:Hal key:Return leave" << start << "4,0"
-        << "insert";
+        << "insert" << ""
+        << "edit";
+
+    // A text the field refuses, however the cell is left: one box, nothing written, the table
+    // on the row being edited, the cell open with the text selected for correcting.
+    const QString badDate = QStringLiteral("'abc' is not a valid date and time.");
+    for (const char* leave :
+        { "key:Tab", "key:Backtab", "key:Down", "key:Up", "key:PageDown", "key:Return",
+            "click:2,0", "ind:2", "click:1,4", "leave" }) {
+        QTest::addRow("a refused date, then %s", leave)
+            << QStringLiteral("click:1,0 type:Nm click:1,3 type:abc ") + QLatin1String(leave)
+            << start << "1,3"
+            << "edit" << badDate << "cell, selected";
+    }
+    QTest::newRow("a refused number, then Tab past the last cell")
+        << "click:3,4 type:1.2.3 key:Tab" << start << "3,4"
+        << "edit"
+        << "'1.2.3' is not a valid floating point value for field '加班一級'"
+        << "cell, selected";
+    QTest::newRow("a refused date corrected over its selection, then Down")
+        << "click:1,3 type:abc key:Down type:5/6/04 key:Down"
+        << QStringLiteral("Ann/B01/,Bob/A02//2004-05-06 00:00:00/2.5,Cy/A01/,Dee/C01/") << "2,3"
+        << "browse" << badDate << "grid";
+    QTest::newRow("a refused date undone by Escape, the row stays in edit")
+        << "click:1,0 type:Nm click:1,3 type:abc key:Down key:Escape" << start << "1,3"
+        << "edit" << badDate << "grid";
+    QTest::newRow("a refused date in the edit, then a click on another row")
+        << "edit:abc click:2,0" << start << "0,0"
+        << "edit" << badDate << "edit, selected";
 }
 
 void DbGridTest::keysAndClicks()
@@ -287,6 +428,8 @@ void DbGridTest::keysAndClicks()
     QFETCH(QString, stored);
     QFETCH(QString, current);
     QFETCH(QString, state);
+    QFETCH(QString, boxes);
+    QFETCH(QString, focus);
 
     run(script);
     if (QTest::currentTestFailed())
@@ -296,9 +439,9 @@ void DbGridTest::keysAndClicks()
     QCOMPARE(QStringLiteral("%1,%2").arg(at.row()).arg(at.column()), current);
     static const char* const names[] = { "inactive", "browse", "edit", "insert" };
     QCOMPARE(QString::fromLatin1(names[int(m_table->state())]), state);
+    QCOMPARE(m_boxes->texts().join(QLatin1Char('|')), boxes);
+    QCOMPARE(this->focus(), focus);
     checkGridFollowsTable();
-    for (const Box& box : m_boxes->boxes())
-        QVERIFY2(box.kind == BoxKind::Confirmation, qPrintable(box.text));
 }
 
 void DbGridTest::aDeleteByTheTableLeavesTheGridOnTheFollowingRow_data()
@@ -327,7 +470,7 @@ void DbGridTest::saveTakesTheOpenCell()
     // A save made elsewhere (a button) while a cell is still open takes what the cell holds.
     run(QStringLiteral("click:1,0 type:Bea"));
     m_table->post();
-    QCOMPARE(stored(), QStringLiteral("Ann/B01/,Bea/A02/,Cy/A01/,Dee/C01/"));
+    QCOMPARE(stored(), QStringLiteral("Ann/B01/,Bea/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/"));
 }
 
 void DbGridTest::aPasteIntoACellKeepsTheFirstLine()
@@ -337,7 +480,8 @@ void DbGridTest::aPasteIntoACellKeepsTheFirstLine()
     QApplication::clipboard()->setText(QStringLiteral("Clerk\tB\nsecond line"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     run(QStringLiteral("key:Up"));
-    QCOMPARE(stored(), QStringLiteral("Ann/B01/,Bob/A02/ClerkB,Cy/A01/,Dee/C01/"));
+    QCOMPARE(stored(),
+        QStringLiteral("Ann/B01/,Bob/A02/ClerkB/2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/"));
 }
 
 QTEST_MAIN(DbGridTest)
