@@ -57,11 +57,6 @@ void RecordCatalog::add(const QString& name, std::vector<FieldDef> fields)
     catalog()[name] = std::move(fields);
 }
 
-bool RecordCatalog::contains(const QString& name)
-{
-    return catalog().count(name) > 0;
-}
-
 const std::vector<FieldDef>& RecordCatalog::fields(const QString& name)
 {
     const auto it = catalog().find(name);

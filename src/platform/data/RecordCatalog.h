@@ -15,7 +15,6 @@ class RecordCatalog {
 public:
     // Replaces a record registered earlier under the same name.
     static void add(const QString& name, std::vector<FieldDef> fields);
-    static bool contains(const QString& name);
     // Throws platform::Error("Record '<name>' not found").
     static const std::vector<FieldDef>& fields(const QString& name);
 };

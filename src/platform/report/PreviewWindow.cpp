@@ -1,5 +1,6 @@
 #include "platform/report/PreviewWindow.h"
 
+#include "platform/Error.h"
 #include "platform/report/FailureHook.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/PageUnits.h"
@@ -19,6 +20,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolBar>
@@ -30,6 +32,26 @@ namespace platform::report {
 namespace {
 const QString kReportFilter = QStringLiteral("Report files (*.qrp)");
 const QString kPdfFilter = QStringLiteral("PDF files (*.pdf)");
+
+// QPdfWriter opens its file only when painting begins and then says no more than that it could
+// not begin; the file is opened here instead, so the clerk reads which file and why. Saved
+// whole or not at all: a failed save leaves an earlier file of that name as it was.
+template <class Paint> void writePdf(const QString& fileName, const Paint& paint)
+{
+    QSaveFile file(fileName);
+    bool saved = false;
+    if (file.open(QIODevice::WriteOnly)) {
+        {
+            QPdfWriter writer(&file);
+            writer.setCreator(QStringLiteral("Pelmora"));
+            paint(writer);
+        }
+        saved = file.commit();
+    }
+    if (!saved)
+        throw Error(
+            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+}
 }
 
 PreviewWindow::PreviewWindow(Report* report)
@@ -164,18 +186,18 @@ bool PreviewWindow::savePage(const QString& fileName)
 {
     try {
         if (QFileInfo(fileName).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-            QPdfWriter writer(fileName);
-            writer.setCreator(QStringLiteral("Pelmora"));
-            if (m_loaded)
-                Report::playPage(m_page, m_paper, writer);
-            else
-                m_report->print(writer);
+            writePdf(fileName, [this](QPdfWriter& writer) {
+                if (m_loaded)
+                    Report::playPage(m_page, m_paper, writer);
+                else
+                    m_report->print(writer);
+            });
         } else {
             ReportFile { m_paper, m_loaded ? m_page : m_report->generate() }.write(fileName);
         }
         return true;
-    } catch (const std::exception&) {
-        reportFailure(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+    } catch (const std::exception& error) {
+        reportFailure(QString::fromUtf8(error.what()));
         return false;
     }
 }

@@ -80,7 +80,6 @@ public:
     int zoom() const { return m_setup.zoom(); }
     void setZoom(int zoom) { m_setup.setZoom(zoom); }
 
-    const PageSetup& pageSetup() const { return m_setup; }
     // Page size and margins in tenths of a millimetre, as the layout gives them.
     QSizeF pageSize() const { return m_setup.pageSize(); }
     QMarginsF margins() const { return m_setup.margins(); }

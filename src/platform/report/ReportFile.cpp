@@ -23,7 +23,8 @@ void ReportFile::write(const QString& fileName) const
         saved = out.status() == QDataStream::Ok && file.commit();
     }
     if (!saved)
-        throw Error(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+        throw Error(
+            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 ReportFile ReportFile::read(const QString& fileName)

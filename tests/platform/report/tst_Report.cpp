@@ -18,6 +18,8 @@
 #include <QPrinterInfo>
 #include <QtTest>
 
+#include <cerrno>
+
 using namespace platform::report;
 
 namespace {
@@ -150,6 +152,8 @@ private slots:
     void dataTextsAreEmptyWithoutARow();
     void shapesDrawByTheirKind();
     void aReportFileReplaysThePage();
+    void aSaveThatFailsSaysWhichFileAndWhy_data();
+    void aSaveThatFailsSaysWhichFileAndWhy();
     void thePreviewWindow();
     void printWithoutAPrinterSaysSo();
     void aSecondPreviewClosesTheFirst();
@@ -324,6 +328,35 @@ void ReportTest::aReportFileReplaysThePage()
     QCOMPARE(failures.messages.size(), 1);
     QVERIFY(failures.messages.first().contains(QStringLiteral("is not a report file")));
     QVERIFY(!window->page().isNull());
+}
+
+void ReportTest::aSaveThatFailsSaysWhichFileAndWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folderIsAFile");
+    QTest::addColumn<int>("reason"); // errno
+    QTest::newRow("report file, no such folder") << "missing/page.qrp" << false << ENOENT;
+    QTest::newRow("PDF, no such folder") << "missing/page.pdf" << false << ENOENT;
+    QTest::newRow("report file, folder is a file") << "plain/page.qrp" << true << ENOTDIR;
+    QTest::newRow("PDF, folder is a file") << "plain/page.pdf" << true << ENOTDIR;
+}
+
+void ReportTest::aSaveThatFailsSaysWhichFileAndWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folderIsAFile);
+    QFETCH(int, reason);
+    if (folderIsAFile) {
+        QFile plain(inFolder("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    const QString target = m_database->folder() + QLatin1Char('/') + name;
+    auto window = std::make_unique<PreviewWindow>(m_sample->report);
+    FailureRecorder failures;
+    QVERIFY(!window->savePage(target));
+    QCOMPARE(failures.messages,
+        QStringList({ QStringLiteral("Cannot create file \"%1\": %2")
+                          .arg(target, qt_error_string(reason)) }));
 }
 
 void ReportTest::thePreviewWindow()
