@@ -114,7 +114,8 @@ DbGrid::DbGrid(QWidget* parent)
         try {
             takeOpenCell();
         } catch (...) {
-            keepRefusedText(editor, false);
+            if (editor)
+                keepRefusedText(editor, false);
             throw;
         }
     });
