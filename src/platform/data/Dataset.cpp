@@ -486,6 +486,11 @@ void Dataset::post()
     if (!isActive() || (m_state != DatasetState::Edit && m_state != DatasetState::Insert))
         fail(QString::fromLatin1(NotEditingMessage));
     runUpdateRecordHooks();
+    writePending();
+}
+
+void Dataset::writePending()
+{
     m_link.settleDetails();
     const bool inserting = m_state == DatasetState::Insert;
     const bool written = inserting || m_record.anySet();
@@ -610,7 +615,7 @@ void Dataset::settle()
         return;
     runUpdateRecordHooks();
     if (m_record.isModified())
-        post();
+        writePending();
     else
         cancel();
 }

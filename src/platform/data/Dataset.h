@@ -85,15 +85,16 @@ public:
     // New record before the current one (insert) or after the last (append); settles first.
     void insert();
     void append();
-    // Writes the set fields; throws "Dataset not in edit or insert mode" when browsing.
+    // Runs the update-record hooks, then writes the set fields; throws "Dataset not in edit or
+    // insert mode" when browsing, before any hook runs.
     void post();
     // Drops the pending change. A dropped new record leaves the table where it stood: on the
     // row that followed it, or on the last row after an append.
     void cancel();
     // Deletes the current record from the database at once; drops a record being inserted.
     void deleteRecord();
-    // Browse: nothing. Otherwise update-record hooks, then post when a field was set, else
-    // cancel. A master has its details settle first.
+    // Browse: nothing. Otherwise the update-record hooks, then the write of post() when a field
+    // was set, else cancel; each hook runs once. A master has its details settle first.
     void settle();
 
     // Set when a field value of the pending record is set; cleared when an edit or insert
@@ -206,6 +207,8 @@ private:
     void reportRowsBetween(int from, int to);
     void startInsert(bool append);
     void runUpdateRecordHooks();
+    // The write of post() and settle(), once the update-record hooks have run (once each).
+    void writePending();
     std::vector<RowWriter::Cell> setCells() const;
     // Each returns where the written row now stands in view, -1 when it has left it.
     int writeUpdate();
