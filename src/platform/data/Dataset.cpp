@@ -16,7 +16,7 @@ const char* const ClosedMessage = "Cannot perform this operation on a closed dat
 const char* const EmptyMessage = "Cannot perform this operation on an empty dataset";
 const char* const NotEditingMessage = "Dataset not in edit or insert mode";
 const char* const ReadOnlyMessage = "Cannot modify a read-only dataset";
-const char* const NoRowidMessage = "Cannot modify table '%1': none of rowid, _rowid_, oid or an "
+const char* const NoRowidMessage = "Cannot open table '%1': none of rowid, _rowid_, oid or an "
                                    "INTEGER PRIMARY KEY finds its rows";
 
 } // namespace
@@ -91,9 +91,13 @@ void Dataset::open()
     try {
         m_connection.open(m_connectionString);
         buildFields(describe(m_connection));
-        m_rowidName = hasRowid() && !updateTableName().isEmpty()
-            ? RowWriter::rowidName(m_connection, updateTableName())
-            : QByteArray();
+        if (hasRowid() && !updateTableName().isEmpty()) {
+            m_rowidName = RowWriter::rowidName(m_connection, updateTableName());
+            // Rows nothing finds could be shown but never written back: refused now, not at
+            // the first edit.
+            if (m_rowidName.isEmpty())
+                fail(QString::fromLatin1(NoRowidMessage).arg(updateTableName()));
+        }
         Statement statement = prepareSelect(m_connection, columnNames());
         loadSnapshot(statement);
         buildOrder();
@@ -155,10 +159,9 @@ void Dataset::loadSnapshot(Statement& statement)
             types.push_back(storageType(f->kind()));
     m_snapshot.reset(types);
     const RowReader reader(statement, columnNames(), hasRowid() ? 1 : 0);
-    const bool rowid = !m_rowidName.isEmpty();
     int64_t sequence = 0;
     while (statement.step())
-        reader.append(m_snapshot, rowid ? reader.rowid() : ++sequence);
+        reader.append(m_snapshot, hasRowid() ? reader.rowid() : ++sequence);
     m_snapshot.squeeze();
 }
 
@@ -519,10 +522,8 @@ RowWriter Dataset::writer()
 
 void Dataset::checkWritable() const
 {
-    if (updateTableName().isEmpty())
+    if (!canWrite())
         fail(QString::fromLatin1(ReadOnlyMessage));
-    if (m_rowidName.isEmpty())
-        fail(QString::fromLatin1(NoRowidMessage).arg(updateTableName()));
 }
 
 std::vector<RowWriter::Cell> Dataset::setCells() const

@@ -169,7 +169,8 @@ protected:
     QString masterFields() const { return m_link.fields(); }
 
     // The SQL name by which rows are read and written back (see RowWriter::rowidName); empty
-    // while closed, for a read-only dataset, and for a table whose rows no name addresses.
+    // while closed and for a read-only dataset. A table whose rows no name addresses does not
+    // open.
     QByteArray rowidName() const { return m_rowidName; }
 
     [[noreturn]] void fail(const QString& message) const;
@@ -186,9 +187,9 @@ private:
     void dropData();
     void buildOrder();
     RowWriter writer();
-    // Whether rows can be written: a table to write to, whose rows a name addresses.
-    bool canWrite() const { return !updateTableName().isEmpty() && !m_rowidName.isEmpty(); }
-    // Throws why the dataset cannot be written.
+    // Whether rows can be written: there is a table to write to (an open one finds its rows).
+    bool canWrite() const { return !updateTableName().isEmpty(); }
+    // Throws "Cannot modify a read-only dataset" when rows cannot be written.
     void checkWritable() const;
 
     uint32_t currentRow() const { return m_order.viewRow(m_pos); }
