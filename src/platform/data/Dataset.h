@@ -31,9 +31,9 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 // a record is being inserted (state() Insert) one more, the pending record, at
 // insertPosition(); the rows from there on then stand one further down. recordCount() never
 // counts the pending record, and recNo() stays the position of the record that was current
-// when the insert began. Row signals and rowValues() use these positions; a grid has
-// recordCount() + (state() == Insert ? 1 : 0) rows, its current one at insertPosition() while
-// inserting, else recNo().
+// when the insert began. Row signals and rowValues() use these positions. rowsInView() counts
+// these rows (what a grid has) and currentInView() is where the current one stands among them:
+// insertPosition() while inserting, else recNo().
 //
 // The component name (objectName) leads the messages it raises: "ADOTable1: …".
 // Handlers (onCalcFields, onNewRecord, update-record hooks) are plain callbacks, so that an
@@ -70,6 +70,10 @@ public:
     int recordCount() const { return isActive() ? m_order.viewCount() : 0; }
     int recNo() const { return m_pos; }
     bool isEmpty() const { return recordCount() == 0; }
+    // The rows in view as a grid shows them, the pending record counted (see above), and where
+    // the current one stands among them; -1 when none, as while closed.
+    int rowsInView() const { return recordCount() + (m_state == DatasetState::Insert ? 1 : 0); }
+    int currentInView() const;
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
 
@@ -202,8 +206,6 @@ private:
     void runCalcFields();
     void afterScroll(); // buffer, calculated fields, signals, details
     void setState(DatasetState state);
-    // Where the current row stands in view, the pending record counted; -1 when none.
-    int currentInView() const;
     void reportCurrentMoved();
     void reportRowsBetween(int from, int to);
     void startInsert(bool append);

@@ -18,10 +18,10 @@ public:
     explicit GridProbe(Dataset& ds)
         : m_ds(ds)
     {
-        m_rows = rowsInView();
-        m_current = ds.state() == DatasetState::Insert ? ds.insertPosition() : ds.recNo();
+        m_rows = ds.rowsInView();
+        m_current = ds.currentInView();
         connect(&ds, &Dataset::rowsChanged, this, [this] {
-            m_rows = rowsInView();
+            m_rows = m_ds.rowsInView();
             log(QStringLiteral("reset"));
         });
         connect(&ds, &Dataset::rowInserted, this, [this](int p) {
@@ -41,14 +41,11 @@ public:
         });
         connect(&ds, &Dataset::currentRowMoved, this, [this](int from, int to) {
             QCOMPARE(from, m_current);
+            QCOMPARE(to, m_ds.currentInView());
             m_current = to;
             QVERIFY(to >= -1 && to < m_rows);
             log(QStringLiteral("cur %1>%2").arg(from).arg(to));
         });
-    }
-    int rowsInView() const
-    {
-        return m_ds.recordCount() + (m_ds.state() == DatasetState::Insert ? 1 : 0);
     }
     QStringList take() { return std::exchange(m_log, {}); }
     int current() const { return m_current; }
@@ -56,7 +53,7 @@ public:
 private:
     void check(int position)
     {
-        QCOMPARE(m_rows, rowsInView());
+        QCOMPARE(m_rows, m_ds.rowsInView());
         if (position >= 0)
             QVERIFY(position < m_rows);
     }
