@@ -184,17 +184,18 @@ size_t Dataset::memoryBytes() const
 
 // --- current record ------------------------------------------------------------------------
 
-std::vector<QVariant> Dataset::valuesOfRow(uint32_t row) const
+std::vector<QVariant> Dataset::snapshotRowValues(uint32_t row) const
 {
-    return RecordBuffer::valuesOfRow(m_fields, m_snapshot, row);
+    return RecordBuffer::snapshotRowValues(m_fields, m_snapshot, row);
 }
 
 void Dataset::loadBuffer()
 {
-    m_record.assign(m_pos < 0 ? std::vector<QVariant>(m_fields.size()) : valuesOfRow(currentRow()));
+    m_record.assign(
+        m_pos < 0 ? std::vector<QVariant>(m_fields.size()) : snapshotRowValues(currentRow()));
 }
 
-std::vector<QVariant> Dataset::rowValues(int position) const
+std::vector<QVariant> Dataset::storedRowInView(int position) const
 {
     const std::vector<QVariant> none(m_fields.size());
     if (!isActive())
@@ -208,7 +209,7 @@ std::vector<QVariant> Dataset::rowValues(int position) const
     }
     if (stored < 0 || stored >= recordCount())
         return none;
-    return valuesOfRow(m_order.viewRow(stored));
+    return snapshotRowValues(m_order.viewRow(stored));
 }
 
 void Dataset::calculate()
@@ -297,14 +298,14 @@ QStringList Dataset::setFieldNames() const
     return names;
 }
 
-std::vector<QVariant> Dataset::recordValuesAt(int position)
+std::vector<QVariant> Dataset::calculatedRecordAt(int position)
 {
     checkActive();
     if (position < 0 || position >= recordCount())
         return {};
     if (m_state == DatasetState::Edit && position == m_pos) // the record being edited
         return m_record.values();
-    std::vector<QVariant> values = valuesOfRow(m_order.viewRow(position));
+    std::vector<QVariant> values = snapshotRowValues(m_order.viewRow(position));
     if (!onCalcFields || m_inCalc)
         return values;
     return m_record.computeWith(std::move(values), [this] { calculate(); });

@@ -31,9 +31,9 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 // a record is being inserted (state() Insert) one more, the pending record, at
 // insertPosition(); the rows from there on then stand one further down. recordCount() never
 // counts the pending record, and recNo() stays the position of the record that was current
-// when the insert began. Row signals and rowValues() use these positions. rowsInView() counts
-// these rows (what a grid has) and currentInView() is where the current one stands among them:
-// insertPosition() while inserting, else recNo().
+// when the insert began. Row signals and storedRowInView() use these positions. rowsInView()
+// counts these rows (what a grid has) and currentInView() is where the current one stands among
+// them: insertPosition() while inserting, else recNo().
 //
 // The component name (objectName) leads the messages it raises: "ADOTable1: …".
 // Handlers (onCalcFields, onNewRecord, update-record hooks) are plain callbacks, so that an
@@ -117,14 +117,15 @@ public:
     // first match only when it lies in view, else returns false without moving.
     bool locateInSnapshot(const QString& fieldName, const QString& prefix);
 
-    // Values of the record at a view position without moving there, calculated fields
-    // included. The position counts the rows recordCount() counts.
-    std::vector<QVariant> recordValuesAt(int position);
+    // The record at a position among the rows recordCount() counts, without moving there: its
+    // values with the calculated fields computed; for the record being edited, what the edit
+    // buffer holds. Empty out of range.
+    std::vector<QVariant> calculatedRecordAt(int position);
     // Values of the row at a position in view (the pending record counted, see above) as the
     // snapshot holds them, one per field: never the edit buffer, calculated fields null, all
     // null for the pending record and out of range. The record being edited or inserted shows
     // what its fields hold.
-    std::vector<QVariant> rowValues(int position) const;
+    std::vector<QVariant> storedRowInView(int position) const;
 
     std::function<void(Dataset&)> onCalcFields;
     std::function<void(Dataset&)> onNewRecord;
@@ -198,7 +199,7 @@ private:
 
     uint32_t currentRow() const { return m_order.viewRow(m_pos); }
     // A snapshot row as field values; calculated fields null.
-    std::vector<QVariant> valuesOfRow(uint32_t row) const;
+    std::vector<QVariant> snapshotRowValues(uint32_t row) const;
     void loadBuffer();
     // Runs the calculate-fields handler on the buffer as it stands, calculated fields emptied
     // first: for the current record and for rows read without moving.

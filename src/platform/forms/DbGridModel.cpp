@@ -136,7 +136,7 @@ int DbGridModel::columnCount(const QModelIndex& parent) const
 const std::vector<QVariant>& DbGridModel::valuesAt(int row) const
 {
     if (row != m_cachedRow) {
-        m_cachedValues = dataset()->rowValues(row);
+        m_cachedValues = dataset()->storedRowInView(row);
         m_cachedRow = row;
     }
     return m_cachedValues;
