@@ -289,15 +289,6 @@ void Dataset::reportRowsBetween(int from, int to)
         emit rowValuesChanged(p);
 }
 
-QStringList Dataset::setFieldNames() const
-{
-    QStringList names;
-    for (const auto& f : m_fields)
-        if (m_record.isSet(size_t(f->index())))
-            names << f->fieldName();
-    return names;
-}
-
 std::vector<QVariant> Dataset::calculatedRecordAt(int position)
 {
     checkActive();

@@ -104,8 +104,6 @@ public:
     // Set when a field value of the pending record is set; cleared when an edit or insert
     // begins and after an insert has filled in its own values.
     bool isModified() const { return m_record.isModified(); }
-    // Names of the fields set since the edit or insert began, in field order.
-    QStringList setFieldNames() const;
     // Where the record being inserted stands in the view.
     int insertPosition() const { return m_insertPos; }
 
