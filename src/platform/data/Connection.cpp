@@ -160,7 +160,7 @@ void Statement::reset()
 Statement Statement::selectRows(const Connection& connection, const QString& table,
     const QStringList& columns, const QByteArray& rowid, bool whereRowid)
 {
-    QByteArray sql = "SELECT " + (rowid.isEmpty() ? QByteArray("NULL") : rowid);
+    QByteArray sql = "SELECT " + rowid;
     for (const QString& c : columns)
         sql += ", " + quoteIdentifier(c);
     sql += " FROM " + quoteIdentifier(table);

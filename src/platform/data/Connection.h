@@ -71,7 +71,7 @@ public:
     Statement(const Connection& connection, const QString& sql);
     Statement(const Connection& connection, const QByteArray& utf8Sql);
     // "SELECT <rowid>, <columns> FROM <table>", and with `whereRowid` "… WHERE <rowid> = ?1";
-    // `rowid` is the SQL name of the table's rowid (see RowWriter::rowidName), NULL when empty.
+    // `rowid` is the SQL name of the table's rowid (see RowWriter::rowidName).
     static Statement selectRows(const Connection& connection, const QString& table,
         const QStringList& columns, const QByteArray& rowid, bool whereRowid = false);
     ~Statement();

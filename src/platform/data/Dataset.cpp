@@ -16,7 +16,7 @@ const char* const ClosedMessage = "Cannot perform this operation on a closed dat
 const char* const EmptyMessage = "Cannot perform this operation on an empty dataset";
 const char* const NotEditingMessage = "Dataset not in edit or insert mode";
 const char* const ReadOnlyMessage = "Cannot modify a read-only dataset";
-const char* const NoRowidMessage = "Cannot modify table '%1': none of rowid, _rowid_, oid or an "
+const char* const NoRowidMessage = "Cannot open table '%1': none of rowid, _rowid_, oid or an "
                                    "INTEGER PRIMARY KEY finds its rows";
 
 } // namespace
@@ -91,9 +91,13 @@ void Dataset::open()
     try {
         m_connection.open(m_connectionString);
         buildFields(describe(m_connection));
-        m_rowidName = hasRowid() && !updateTableName().isEmpty()
-            ? RowWriter::rowidName(m_connection, updateTableName())
-            : QByteArray();
+        if (hasRowid() && !updateTableName().isEmpty()) {
+            m_rowidName = RowWriter::rowidName(m_connection, updateTableName());
+            // Rows nothing finds could be shown but never written back: refused now, not at
+            // the first edit.
+            if (m_rowidName.isEmpty())
+                fail(QString::fromLatin1(NoRowidMessage).arg(updateTableName()));
+        }
         Statement statement = prepareSelect(m_connection, columnNames());
         loadSnapshot(statement);
         buildOrder();
@@ -155,10 +159,9 @@ void Dataset::loadSnapshot(Statement& statement)
             types.push_back(storageType(f->kind()));
     m_snapshot.reset(types);
     const RowReader reader(statement, columnNames(), hasRowid() ? 1 : 0);
-    const bool rowid = !m_rowidName.isEmpty();
     int64_t sequence = 0;
     while (statement.step())
-        reader.append(m_snapshot, rowid ? reader.rowid() : ++sequence);
+        reader.append(m_snapshot, hasRowid() ? reader.rowid() : ++sequence);
     m_snapshot.squeeze();
 }
 
@@ -181,17 +184,18 @@ size_t Dataset::memoryBytes() const
 
 // --- current record ------------------------------------------------------------------------
 
-std::vector<QVariant> Dataset::valuesOfRow(uint32_t row) const
+std::vector<QVariant> Dataset::snapshotRowValues(uint32_t row) const
 {
-    return RecordBuffer::valuesOfRow(m_fields, m_snapshot, row);
+    return RecordBuffer::snapshotRowValues(m_fields, m_snapshot, row);
 }
 
 void Dataset::loadBuffer()
 {
-    m_record.assign(m_pos < 0 ? std::vector<QVariant>(m_fields.size()) : valuesOfRow(currentRow()));
+    m_record.assign(
+        m_pos < 0 ? std::vector<QVariant>(m_fields.size()) : snapshotRowValues(currentRow()));
 }
 
-std::vector<QVariant> Dataset::rowValues(int position) const
+std::vector<QVariant> Dataset::storedRowInView(int position) const
 {
     const std::vector<QVariant> none(m_fields.size());
     if (!isActive())
@@ -205,7 +209,7 @@ std::vector<QVariant> Dataset::rowValues(int position) const
     }
     if (stored < 0 || stored >= recordCount())
         return none;
-    return valuesOfRow(m_order.viewRow(stored));
+    return snapshotRowValues(m_order.viewRow(stored));
 }
 
 void Dataset::calculate()
@@ -285,23 +289,14 @@ void Dataset::reportRowsBetween(int from, int to)
         emit rowValuesChanged(p);
 }
 
-QStringList Dataset::setFieldNames() const
-{
-    QStringList names;
-    for (const auto& f : m_fields)
-        if (m_record.isSet(size_t(f->index())))
-            names << f->fieldName();
-    return names;
-}
-
-std::vector<QVariant> Dataset::recordValuesAt(int position)
+std::vector<QVariant> Dataset::calculatedRecordAt(int position)
 {
     checkActive();
     if (position < 0 || position >= recordCount())
         return {};
     if (m_state == DatasetState::Edit && position == m_pos) // the record being edited
         return m_record.values();
-    std::vector<QVariant> values = valuesOfRow(m_order.viewRow(position));
+    std::vector<QVariant> values = snapshotRowValues(m_order.viewRow(position));
     if (!onCalcFields || m_inCalc)
         return values;
     return m_record.computeWith(std::move(values), [this] { calculate(); });
@@ -486,6 +481,11 @@ void Dataset::post()
     if (!isActive() || (m_state != DatasetState::Edit && m_state != DatasetState::Insert))
         fail(QString::fromLatin1(NotEditingMessage));
     runUpdateRecordHooks();
+    writePending();
+}
+
+void Dataset::writePending()
+{
     m_link.settleDetails();
     const bool inserting = m_state == DatasetState::Insert;
     const bool written = inserting || m_record.anySet();
@@ -514,10 +514,8 @@ RowWriter Dataset::writer()
 
 void Dataset::checkWritable() const
 {
-    if (updateTableName().isEmpty())
+    if (!canWrite())
         fail(QString::fromLatin1(ReadOnlyMessage));
-    if (m_rowidName.isEmpty())
-        fail(QString::fromLatin1(NoRowidMessage).arg(updateTableName()));
 }
 
 std::vector<RowWriter::Cell> Dataset::setCells() const
@@ -610,7 +608,7 @@ void Dataset::settle()
         return;
     runUpdateRecordHooks();
     if (m_record.isModified())
-        post();
+        writePending();
     else
         cancel();
 }

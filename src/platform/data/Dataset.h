@@ -31,9 +31,9 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 // a record is being inserted (state() Insert) one more, the pending record, at
 // insertPosition(); the rows from there on then stand one further down. recordCount() never
 // counts the pending record, and recNo() stays the position of the record that was current
-// when the insert began. Row signals and rowValues() use these positions; a grid has
-// recordCount() + (state() == Insert ? 1 : 0) rows, its current one at insertPosition() while
-// inserting, else recNo().
+// when the insert began. Row signals and storedRowInView() use these positions. rowsInView()
+// counts these rows (what a grid has) and currentInView() is where the current one stands among
+// them: insertPosition() while inserting, else recNo().
 //
 // The component name (objectName) leads the messages it raises: "ADOTable1: …".
 // Handlers (onCalcFields, onNewRecord, update-record hooks) are plain callbacks, so that an
@@ -70,6 +70,10 @@ public:
     int recordCount() const { return isActive() ? m_order.viewCount() : 0; }
     int recNo() const { return m_pos; }
     bool isEmpty() const { return recordCount() == 0; }
+    // The rows in view as a grid shows them, the pending record counted (see above), and where
+    // the current one stands among them; -1 when none, as while closed.
+    int rowsInView() const { return recordCount() + (m_state == DatasetState::Insert ? 1 : 0); }
+    int currentInView() const;
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
 
@@ -85,22 +89,21 @@ public:
     // New record before the current one (insert) or after the last (append); settles first.
     void insert();
     void append();
-    // Writes the set fields; throws "Dataset not in edit or insert mode" when browsing.
+    // Runs the update-record hooks, then writes the set fields; throws "Dataset not in edit or
+    // insert mode" when browsing, before any hook runs.
     void post();
     // Drops the pending change. A dropped new record leaves the table where it stood: on the
     // row that followed it, or on the last row after an append.
     void cancel();
     // Deletes the current record from the database at once; drops a record being inserted.
     void deleteRecord();
-    // Browse: nothing. Otherwise update-record hooks, then post when a field was set, else
-    // cancel. A master has its details settle first.
+    // Browse: nothing. Otherwise the update-record hooks, then the write of post() when a field
+    // was set, else cancel; each hook runs once. A master has its details settle first.
     void settle();
 
     // Set when a field value of the pending record is set; cleared when an edit or insert
     // begins and after an insert has filled in its own values.
     bool isModified() const { return m_record.isModified(); }
-    // Names of the fields set since the edit or insert began, in field order.
-    QStringList setFieldNames() const;
     // Where the record being inserted stands in the view.
     int insertPosition() const { return m_insertPos; }
 
@@ -112,14 +115,15 @@ public:
     // first match only when it lies in view, else returns false without moving.
     bool locateInSnapshot(const QString& fieldName, const QString& prefix);
 
-    // Values of the record at a view position without moving there, calculated fields
-    // included. The position counts the rows recordCount() counts.
-    std::vector<QVariant> recordValuesAt(int position);
+    // The record at a position among the rows recordCount() counts, without moving there: its
+    // values with the calculated fields computed; for the record being edited, what the edit
+    // buffer holds. Empty out of range.
+    std::vector<QVariant> calculatedRecordAt(int position);
     // Values of the row at a position in view (the pending record counted, see above) as the
     // snapshot holds them, one per field: never the edit buffer, calculated fields null, all
     // null for the pending record and out of range. The record being edited or inserted shows
     // what its fields hold.
-    std::vector<QVariant> rowValues(int position) const;
+    std::vector<QVariant> storedRowInView(int position) const;
 
     std::function<void(Dataset&)> onCalcFields;
     std::function<void(Dataset&)> onNewRecord;
@@ -168,7 +172,8 @@ protected:
     QString masterFields() const { return m_link.fields(); }
 
     // The SQL name by which rows are read and written back (see RowWriter::rowidName); empty
-    // while closed, for a read-only dataset, and for a table whose rows no name addresses.
+    // while closed and for a read-only dataset. A table whose rows no name addresses does not
+    // open.
     QByteArray rowidName() const { return m_rowidName; }
 
     [[noreturn]] void fail(const QString& message) const;
@@ -185,14 +190,14 @@ private:
     void dropData();
     void buildOrder();
     RowWriter writer();
-    // Whether rows can be written: a table to write to, whose rows a name addresses.
-    bool canWrite() const { return !updateTableName().isEmpty() && !m_rowidName.isEmpty(); }
-    // Throws why the dataset cannot be written.
+    // Whether rows can be written: there is a table to write to (an open one finds its rows).
+    bool canWrite() const { return !updateTableName().isEmpty(); }
+    // Throws "Cannot modify a read-only dataset" when rows cannot be written.
     void checkWritable() const;
 
     uint32_t currentRow() const { return m_order.viewRow(m_pos); }
     // A snapshot row as field values; calculated fields null.
-    std::vector<QVariant> valuesOfRow(uint32_t row) const;
+    std::vector<QVariant> snapshotRowValues(uint32_t row) const;
     void loadBuffer();
     // Runs the calculate-fields handler on the buffer as it stands, calculated fields emptied
     // first: for the current record and for rows read without moving.
@@ -200,12 +205,12 @@ private:
     void runCalcFields();
     void afterScroll(); // buffer, calculated fields, signals, details
     void setState(DatasetState state);
-    // Where the current row stands in view, the pending record counted; -1 when none.
-    int currentInView() const;
     void reportCurrentMoved();
     void reportRowsBetween(int from, int to);
     void startInsert(bool append);
     void runUpdateRecordHooks();
+    // The write of post() and settle(), once the update-record hooks have run (once each).
+    void writePending();
     std::vector<RowWriter::Cell> setCells() const;
     // Each returns where the written row now stands in view, -1 when it has left it.
     int writeUpdate();

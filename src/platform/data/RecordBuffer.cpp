@@ -51,7 +51,7 @@ QVariant cellValue(const Field& field, const Snapshot& snapshot, uint32_t row, i
 
 } // namespace
 
-std::vector<QVariant> RecordBuffer::valuesOfRow(
+std::vector<QVariant> RecordBuffer::snapshotRowValues(
     const std::vector<std::unique_ptr<Field>>& fields, const Snapshot& snapshot, uint32_t row)
 {
     std::vector<QVariant> values(fields.size());

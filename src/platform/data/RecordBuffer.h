@@ -39,7 +39,7 @@ public:
     // A snapshot row as the values of a record of these fields, each as its field holds it:
     // a whole number that fits as an int, a value its column's type cannot hold as near to
     // what is stored as can be; calculated fields null.
-    static std::vector<QVariant> valuesOfRow(
+    static std::vector<QVariant> snapshotRowValues(
         const std::vector<std::unique_ptr<Field>>& fields, const Snapshot& snapshot, uint32_t row);
 
     // Runs `compute` with the buffer holding `values` in place of its own and returns what it

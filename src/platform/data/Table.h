@@ -6,7 +6,8 @@
 namespace platform::data {
 
 // A table component: every row of one database table (its declared columns), ordered by its
-// index fields, optionally restricted to the rows of a master's current record.
+// index fields, optionally restricted to the rows of a master's current record. A table whose
+// rows no rowid name finds (WITHOUT ROWID, or every name taken by a column) does not open.
 class Table : public DatasetComponent {
     Q_OBJECT
     Q_PROPERTY(QString TableName READ tableName WRITE setTableName)

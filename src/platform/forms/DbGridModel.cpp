@@ -53,11 +53,7 @@ data::Field* DbGridModel::fieldAt(int column) const
 
 int DbGridModel::currentRow() const
 {
-    if (!dataset() || !dataset()->isActive())
-        return -1;
-    if (dataset()->state() == data::DatasetState::Insert)
-        return dataset()->insertPosition();
-    return dataset()->recNo();
+    return dataset() ? dataset()->currentInView() : -1;
 }
 
 void DbGridModel::reset()
@@ -71,8 +67,7 @@ void DbGridModel::reset()
         for (int i = 0; i < dataset()->fieldCount(); ++i)
             if (dataset()->field(i).visible())
                 m_columns.push_back(i);
-        m_rows
-            = dataset()->recordCount() + (dataset()->state() == data::DatasetState::Insert ? 1 : 0);
+        m_rows = dataset()->rowsInView();
         m_current = currentRow();
     }
     endResetModel();
@@ -81,9 +76,7 @@ void DbGridModel::reset()
 
 void DbGridModel::checkCount()
 {
-    const int rows = dataset() && dataset()->isActive()
-        ? dataset()->recordCount() + (dataset()->state() == data::DatasetState::Insert ? 1 : 0)
-        : 0;
+    const int rows = dataset() ? dataset()->rowsInView() : 0;
     if (rows != m_rows)
         reset();
 }
@@ -157,7 +150,7 @@ int DbGridModel::columnCount(const QModelIndex& parent) const
 const std::vector<QVariant>& DbGridModel::valuesAt(int row) const
 {
     if (row != m_cachedRow) {
-        m_cachedValues = dataset()->rowValues(row);
+        m_cachedValues = dataset()->storedRowInView(row);
         m_cachedRow = row;
     }
     return m_cachedValues;

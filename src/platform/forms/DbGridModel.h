@@ -24,7 +24,8 @@ public:
 
     // The field shown in a column; null when the dataset is closed.
     data::Field* fieldAt(int column) const;
-    // Where the current row stands, the record being inserted counted; -1 when none.
+    // Where the current row stands, the record being inserted counted (the dataset's
+    // currentInView()); -1 when none, or no dataset is bound.
     int currentRow() const;
     // While a row is being added or taken away (a view's current index moves by itself then).
     bool isChangingRows() const { return m_changingRows; }

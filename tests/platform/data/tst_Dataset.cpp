@@ -12,6 +12,8 @@
 using namespace platform::data;
 using fixture::failure;
 
+Q_DECLARE_METATYPE(DatasetState)
+
 namespace {
 
 // The record move buttons as the forms use them: previous at the beginning and next at the end
@@ -609,24 +611,74 @@ private slots:
         QVERIFY(table->fieldByName(QStringLiteral("u_number")).isNull());
     }
 
-    void updateRecordHookHandsOverTypedText()
+    // Bound controls hand over their typed text in an update-record hook when the record is
+    // posted or settled. It runs once each time, so a text that does not convert is refused
+    // once, and the record stays as it was, unwritten.
+    void updateRecordHooksRunOncePerPostOrSettle_data()
     {
+        QTest::addColumn<DatasetState>("start");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed"); // the text handed over to u_add1
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QString>("message"); // empty: no refusal
+        const QString refused
+            = QStringLiteral("'1.2.3' is not a valid floating point value for field 'u_add1'");
+        QTest::newRow("post of an edit") << DatasetState::Edit << "post"
+                                         << "7" << 1 << "";
+        QTest::newRow("settle of an edit") << DatasetState::Edit << "settle"
+                                           << "7" << 1 << "";
+        QTest::newRow("a move settles an edit") << DatasetState::Edit << "next"
+                                                << "7" << 1 << "";
+        QTest::newRow("settle of an insert") << DatasetState::Insert << "settle"
+                                             << "7" << 1 << "";
+        QTest::newRow("post, text refused") << DatasetState::Edit << "post"
+                                            << "1.2.3" << 1 << refused;
+        QTest::newRow("settle, text refused") << DatasetState::Edit << "settle"
+                                              << "1.2.3" << 1 << refused;
+        QTest::newRow("settle of an insert, text refused") << DatasetState::Insert << "settle"
+                                                           << "1.2.3" << 1 << refused;
+        QTest::newRow("settle while browsing") << DatasetState::Browse << "settle"
+                                               << "7" << 0 << "";
+        QTest::newRow("post while browsing")
+            << DatasetState::Browse << "post"
+            << "7" << 0 << "ADOTable1: Dataset not in edit or insert mode";
+    }
+    void updateRecordHooksRunOncePerPostOrSettle()
+    {
+        QFETCH(DatasetState, start);
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
+        QFETCH(int, runs);
+        QFETCH(QString, message);
         addEmployees({ QStringLiteral("A") });
         table->open();
-        QString typed = QStringLiteral("typed");
-        table->addUpdateRecordHook(
-            [&] { table->fieldByName(QStringLiteral("u_name")).setValue(typed); });
-        table->edit();
-        table->next(); // settling takes in the text and, a field being set, saves the row
-        QCOMPARE(db->scalar(QStringLiteral("SELECT u_name FROM t_user")).toString(),
-            QStringLiteral("typed"));
+        int hookRuns = 0;
+        // Two controls hand over their text; the record counts as changed by that alone.
+        table->addUpdateRecordHook([&] {
+            ++hookRuns;
+            table->fieldByName(QStringLiteral("u_name")).setValue(QStringLiteral("edited"));
+            table->fieldByName(QStringLiteral("u_add1")).setText(typed);
+        });
+        if (start == DatasetState::Edit)
+            table->edit();
+        else if (start == DatasetState::Insert)
+            table->append();
 
-        typed = QStringLiteral("1.2.3");
-        table->addUpdateRecordHook(
-            [&] { table->fieldByName(QStringLiteral("u_add1")).setText(typed); });
-        table->edit();
-        QVERIFY(!failure([&] { table->post(); }).isEmpty());
-        QCOMPARE(table->state(), DatasetState::Edit);
+        const std::map<QString, std::function<void()>> commands {
+            { "post", [&] { table->post(); } },
+            { "settle", [&] { table->settle(); } },
+            { "next", [&] { table->next(); } },
+        };
+        QCOMPARE(failure(commands.at(command)), message);
+        QCOMPARE(hookRuns, runs);
+        const bool written = message.isEmpty() && start != DatasetState::Browse;
+        QCOMPARE(table->state(), written ? DatasetState::Browse : start);
+        QCOMPARE(rowCount(), written && start == DatasetState::Insert ? 2 : 1);
+        const QList<QVariantList> expected { { QStringLiteral("edited"), 7.0 } };
+        QCOMPARE(
+            db->rows(QStringLiteral(
+                "SELECT u_name, u_add1 FROM t_user WHERE u_name = 'edited' OR u_add1 NOTNULL")),
+            written ? expected : QList<QVariantList>());
     }
 };
 

@@ -93,7 +93,7 @@ private:
         QStringList result;
         for (int i = 0; i < salaries->recordCount(); ++i)
             result << salaries
-                          ->recordValuesAt(
+                          ->calculatedRecordAt(
                               i)[size_t(salaries->fieldByName(QStringLiteral("m_sn")).index())]
                           .toString();
         return result;
@@ -423,7 +423,7 @@ private slots:
         countCalcRuns();
         openTables();
         const int km = salaries->fieldByName(QStringLiteral("m_km")).index();
-        QCOMPARE(salaries->recordValuesAt(1)[size_t(km)].toDouble(), 60.0);
+        QCOMPARE(salaries->calculatedRecordAt(1)[size_t(km)].toDouble(), 60.0);
         QCOMPARE(salaries->fieldByName(QStringLiteral("m_km")).asFloat(),
             100.0); // current row untouched
         QCOMPARE(sn(), QStringLiteral("S11"));

@@ -24,7 +24,7 @@ private:
     {
         QStringList numbers;
         for (int i = 0; i < salaries->recordCount(); ++i)
-            numbers << salaries->rowValues(i)[0].toString();
+            numbers << salaries->storedRowInView(i)[0].toString();
         return numbers;
     }
 

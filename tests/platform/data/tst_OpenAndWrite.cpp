@@ -1,5 +1,6 @@
-// Opening against the database file (missing file, table, column, kind; a locked file),
-// writes that meet another window's writes, and queries with parameters.
+// Opening against the database file (missing file, table, column, kind; a locked file; a table
+// whose rows nothing finds), writes that meet another window's writes, and queries with
+// parameters.
 
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
@@ -288,26 +289,18 @@ private slots:
     }
 
     // A foreign table may have a column named rowid, hiding SQLite's own: rows are then found
-    // by a name the table leaves free, or not written at all.
+    // by a name the table leaves free (where none is left, the table does not open: below).
     void rowsAreFoundByARowidNameTheTableLeavesFree_data()
     {
         QTest::addColumn<QString>("columns");
-        QTest::addColumn<bool>("writable");
-        QTest::newRow("a rowid column") << "rowid TEXT, name TEXT" << true;
-        QTest::newRow("rowid and _rowid_ columns") << "rowid TEXT, _rowid_ TEXT, name TEXT" << true;
+        QTest::newRow("a rowid column") << "rowid TEXT, name TEXT";
+        QTest::newRow("rowid and _rowid_ columns") << "rowid TEXT, _rowid_ TEXT, name TEXT";
         QTest::newRow("every alias a column, an INTEGER PRIMARY KEY")
-            << "id INTEGER PRIMARY KEY, rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT" << true;
-        QTest::newRow("every alias a column, no INTEGER PRIMARY KEY")
-            << "rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT" << false;
-        // DESC makes the key a column of its own, not the rowid.
-        QTest::newRow("every alias a column, INTEGER PRIMARY KEY DESC")
-            << "id INTEGER PRIMARY KEY DESC, rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT"
-            << false;
+            << "id INTEGER PRIMARY KEY, rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT";
     }
     void rowsAreFoundByARowidNameTheTableLeavesFree()
     {
         QFETCH(QString, columns);
-        QFETCH(bool, writable);
         db->exec(QStringLiteral("CREATE TABLE f (%1)").arg(columns));
         // Two rows alike in every column read: only the rowid tells them apart.
         for (const char* name : { "a", "a", "b" })
@@ -324,16 +317,7 @@ private slots:
         const QString names = QStringLiteral("SELECT group_concat(name, ' ') FROM "
                                              "(SELECT name FROM f ORDER BY name)");
         Field& name = table->fieldByName(QStringLiteral("name"));
-        QCOMPARE(name.canModify(), writable);
-        if (!writable) {
-            QCOMPARE(failure([&] { table->edit(); }),
-                QStringLiteral("ADOTable1: Cannot modify table 'f': none of rowid, _rowid_, oid "
-                               "or an INTEGER PRIMARY KEY finds its rows"));
-            QVERIFY(!failure([&] { table->deleteRecord(); }).isEmpty());
-            QVERIFY(!failure([&] { table->append(); }).isEmpty());
-            QCOMPARE(db->scalar(names).toString(), QStringLiteral("a a b"));
-            return;
-        }
+        QVERIFY(name.canModify());
         table->edit();
         name.setValue(QStringLiteral("x"));
         table->post();
@@ -350,19 +334,43 @@ private slots:
         QCOMPARE(db->scalar(names).toString(), QStringLiteral("b e x"));
     }
 
-    void aTableWithoutRowidIsReadButNotWritten()
+    // A table whose rows no name finds could be shown but never written back: it does not open,
+    // and is left closed as after any other failed open.
+    void aTableWhoseRowsNoNameFindsDoesNotOpen_data()
     {
-        db->exec(QStringLiteral("CREATE TABLE f (k TEXT PRIMARY KEY, name TEXT) WITHOUT ROWID; "
-                                "INSERT INTO f VALUES ('1', 'a'), ('2', 'b')"));
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("WITHOUT ROWID")
+            << "CREATE TABLE f (k TEXT PRIMARY KEY, name TEXT) WITHOUT ROWID";
+        QTest::newRow("every alias a column, no INTEGER PRIMARY KEY")
+            << "CREATE TABLE f (rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT)";
+        // DESC makes the key a column of its own, not the rowid.
+        QTest::newRow("every alias a column, INTEGER PRIMARY KEY DESC")
+            << "CREATE TABLE f (id INTEGER PRIMARY KEY DESC, rowid TEXT, _rowid_ TEXT, oid TEXT, "
+               "name TEXT)";
+    }
+    void aTableWhoseRowsNoNameFindsDoesNotOpen()
+    {
+        QFETCH(QString, schema);
+        db->exec(schema);
         auto table = std::make_unique<Table>();
         table->setObjectName(QStringLiteral("ADOTable1"));
         table->setConnectionString(QString::fromLatin1(fixture::connectionString()));
         table->setTableName(QStringLiteral("f"));
+        QCOMPARE(failure([&] { table->open(); }),
+            QStringLiteral("ADOTable1: Cannot open table 'f': none of rowid, _rowid_, oid or an "
+                           "INTEGER PRIMARY KEY finds its rows"));
+        QVERIFY(!table->isActive());
+        QCOMPARE(table->state(), DatasetState::Inactive);
+        QCOMPARE(table->recordCount(), 0);
+        QCOMPARE(failure([&] { table->first(); }),
+            QStringLiteral("ADOTable1: Cannot perform this operation on a closed dataset"));
+
+        // Nothing of the failed open stays behind: the table, made whole, opens.
+        db->exec(QStringLiteral("DROP TABLE f; CREATE TABLE f (k TEXT, name TEXT); "
+                                "INSERT INTO f (name) VALUES ('c')"));
         table->open();
-        QCOMPARE(table->recordCount(), 2);
-        table->last();
-        QCOMPARE(table->fieldByName(QStringLiteral("name")).displayText(), QStringLiteral("b"));
-        QVERIFY(failure([&] { table->edit(); }).contains(QLatin1String("Cannot modify table 'f'")));
+        QCOMPARE(table->recordCount(), 1);
+        QCOMPARE(table->fieldByName(QStringLiteral("name")).displayText(), QStringLiteral("c"));
     }
 
     void queryParametersAreBoundNeverSpliced_data()

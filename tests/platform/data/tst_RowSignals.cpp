@@ -18,10 +18,10 @@ public:
     explicit GridProbe(Dataset& ds)
         : m_ds(ds)
     {
-        m_rows = rowsInView();
-        m_current = ds.state() == DatasetState::Insert ? ds.insertPosition() : ds.recNo();
+        m_rows = ds.rowsInView();
+        m_current = ds.currentInView();
         connect(&ds, &Dataset::rowsChanged, this, [this] {
-            m_rows = rowsInView();
+            m_rows = m_ds.rowsInView();
             log(QStringLiteral("reset"));
         });
         connect(&ds, &Dataset::rowInserted, this, [this](int p) {
@@ -41,14 +41,11 @@ public:
         });
         connect(&ds, &Dataset::currentRowMoved, this, [this](int from, int to) {
             QCOMPARE(from, m_current);
+            QCOMPARE(to, m_ds.currentInView());
             m_current = to;
             QVERIFY(to >= -1 && to < m_rows);
             log(QStringLiteral("cur %1>%2").arg(from).arg(to));
         });
-    }
-    int rowsInView() const
-    {
-        return m_ds.recordCount() + (m_ds.state() == DatasetState::Insert ? 1 : 0);
     }
     QStringList take() { return std::exchange(m_log, {}); }
     int current() const { return m_current; }
@@ -56,7 +53,7 @@ public:
 private:
     void check(int position)
     {
-        QCOMPARE(m_rows, rowsInView());
+        QCOMPARE(m_rows, m_ds.rowsInView());
         if (position >= 0)
             QVERIFY(position < m_rows);
     }
@@ -84,13 +81,14 @@ private:
                 QStringLiteral("INSERT INTO t_user (u_name, u_number, u_add1) VALUES (?, ?, 2.5)"),
                 { QStringLiteral("name ") + n, n });
     }
-    // The u_number column of each row in view, as rowValues() reads it ("*" for the pending one).
+    // The u_number column of each row in view as storedRowInView() reads it; "*" for the
+    // pending one.
     QStringList numbersInView(int rows)
     {
         const int col = table->fieldByName(QStringLiteral("u_number")).index();
         QStringList out;
         for (int p = 0; p < rows; ++p) {
-            const auto v = table->rowValues(p);
+            const auto v = table->storedRowInView(p);
             out << (table->state() == DatasetState::Insert && p == table->insertPosition()
                     ? QStringLiteral("*")
                     : v[size_t(col)].toString());
@@ -110,21 +108,21 @@ private slots:
         db.reset();
     }
 
-    void rowValuesReadAnyRowWithoutMoving()
+    void storedRowInViewReadsAnyRowWithoutMoving()
     {
         addEmployees({ QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B") });
         table->open();
         table->moveTo(1);
         QCOMPARE(numbersInView(3), (QStringList { "A", "B", "C" }));
         QCOMPARE(table->recNo(), 1);
-        const auto values = table->rowValues(2);
+        const auto values = table->storedRowInView(2);
         QCOMPARE(int(values.size()), table->fieldCount());
         Field& add1 = table->fieldByName(QStringLiteral("u_add1"));
         QCOMPARE(add1.textOf(values[size_t(add1.index())]), QStringLiteral("2.5"));
         QCOMPARE(table->fieldByName(QStringLiteral("u_sn")).textOf(values[0]),
-            table->fieldByName(QStringLiteral("u_sn")).textOf(table->recordValuesAt(2)[0]));
+            table->fieldByName(QStringLiteral("u_sn")).textOf(table->calculatedRecordAt(2)[0]));
         // Out of range: nulls, never a fault.
-        for (const QVariant& v : table->rowValues(3))
+        for (const QVariant& v : table->storedRowInView(3))
             QVERIFY(v.isNull());
 
         // The edit buffer is not what the snapshot holds.

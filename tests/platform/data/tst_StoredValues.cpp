@@ -131,7 +131,7 @@ private slots:
         table->open();
         Field& field = table->fieldByName(column);
         QCOMPARE(field.displayText(), shown);
-        QCOMPARE(field.textOf(table->rowValues(1)[size_t(field.index())]), shown);
+        QCOMPARE(field.textOf(table->storedRowInView(1)[size_t(field.index())]), shown);
 
         // S1: the column itself takes a new value.
         table->edit();
