@@ -23,7 +23,6 @@
 #include <memory>
 
 using namespace platform::forms;
-using platform::data::DatasetState;
 using platform::data::DataSource;
 using platform::data::FieldKind;
 using platform::data::Table;
@@ -209,8 +208,7 @@ void DbGridTest::run(const QString& script)
 
 void DbGridTest::checkGridFollowsTable()
 {
-    const int current
-        = m_table->state() == DatasetState::Insert ? m_table->insertPosition() : m_table->recNo();
+    const int current = m_table->currentInView();
     QCOMPARE(m_grid->gridModel()->currentRow(), current);
     QCOMPARE(m_grid->currentIndex().row(), current);
     const QModelIndexList selected = m_grid->selectionModel()->selectedIndexes();
