@@ -7,7 +7,6 @@
 #include "platform/forms/FieldInput.h"
 #include "platform/forms/GuardedCall.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace platform::forms {
@@ -215,12 +214,8 @@ void DbEdit::focusInEvent(QFocusEvent* event)
 void DbEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // Another window taking the focus (a box, another program) is no leaving of the field.
-    const bool leaves
-        = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (leaves && m_modified) {
-        const bool byClick = event->reason() == Qt::MouseFocusReason
-            || QGuiApplication::mouseButtons() != Qt::NoButton;
+    if (leavesField(event) && m_modified) {
+        const bool byClick = lostToClick(event);
         if (!runGuarded([this] { updateRecord(); }))
             keepRefusedText(this, byClick);
     }

@@ -11,7 +11,6 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -281,17 +280,11 @@ bool DbGrid::cellEvent(QLineEdit* editor, QEvent* event)
         }
     }
     case QEvent::FocusOut: {
-        // Another window (a box, another program) or the cell's own menu taking the focus is no
-        // leaving of the cell.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const auto* focus = static_cast<QFocusEvent*>(event);
         QWidget* now = QApplication::focusWidget();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-            || (now && (now == editor || editor->isAncestorOf(now))))
+        if (!leavesField(focus) || (now && (now == editor || editor->isAncestorOf(now))))
             return false;
-        // The button state goes with a box, so it is read before one can show.
-        const bool byClick
-            = reason == Qt::MouseFocusReason || QGuiApplication::mouseButtons() != Qt::NoButton;
-        if (closeOpenCell(byClick) && !(now && (now == this || isAncestorOf(now))))
+        if (closeOpenCell(lostToClick(focus)) && !hasFocusWithin())
             leftGrid();
         return false; // the editor's own handling of the focus going
     }
@@ -565,12 +558,15 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
 void DbGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    // The in-place editor taking the focus, or another window, is no leaving of the grid.
+    // The in-place editor taking the focus is no leaving of the grid.
+    if (leavesField(event) && !hasFocusWithin())
+        leftGrid();
+}
+
+bool DbGrid::hasFocusWithin() const
+{
     QWidget* now = QApplication::focusWidget();
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason
-        || (now && isAncestorOf(now)))
-        return;
-    leftGrid();
+    return now && (now == this || isAncestorOf(now));
 }
 
 } // namespace platform::forms

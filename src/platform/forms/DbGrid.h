@@ -87,6 +87,8 @@ private:
     void indicatorPressed(int row);
     // The focus has gone out of the grid and its cell: an untouched new row goes.
     void leftGrid();
+    // The grid or its open cell has the focus.
+    bool hasFocusWithin() const;
 
     DbGridModel* m_model;
     QString m_imeName;

@@ -4,6 +4,7 @@
 #include "platform/data/ValueText.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -57,6 +58,18 @@ bool isCharacterKey(const QKeyEvent* event)
     const QString text = event->text();
     return !text.isEmpty() && text.at(0).isPrint()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool leavesField(const QFocusEvent* event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason
+        && event->reason() != Qt::PopupFocusReason;
+}
+
+bool lostToClick(const QFocusEvent* event)
+{
+    return event->reason() == Qt::MouseFocusReason
+        || QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 bool refusesCharacter(data::FieldKind kind, const QKeyEvent* event)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QFocusEvent;
 class QKeyEvent;
 class QLineEdit;
 
@@ -43,14 +44,20 @@ QString oneLineInput(const QString& incoming);
 // A printable character typed without Ctrl or Alt: what a field's kind may refuse.
 bool isCharacterKey(const QKeyEvent* event);
 
+// Whether the focus going out of a field leaves it: not when another window (a box, another
+// program) or a popup (the field's own menu) takes the focus.
+bool leavesField(const QFocusEvent* event);
+// Whether the focus went by a mouse press not yet delivered. Asked before a box can show, since
+// the box takes the button state with it.
+bool lostToClick(const QFocusEvent* event);
+
 // A character key that a field of this kind does not take (a letter in a number field).
 bool refusesCharacter(data::FieldKind kind, const QKeyEvent* event);
 
 // After a field refused the text of its editor: the editor keeps the focus, or gets it back once
 // the box that said why has gone, with the whole text selected, so the clerk corrects it or
-// presses Escape. `byClick`, told before the box was shown (the box takes the button state with
-// it): the focus went by a mouse press not yet delivered, which is dropped, so the cell or command
-// it aimed at does not run on the refused text.
+// presses Escape. `byClick` (lostToClick, asked before the box showed): the mouse press that took
+// the focus is dropped, so the cell or command it aimed at does not run on the refused text.
 void keepRefusedText(QLineEdit* editor, bool byClick);
 
 } // namespace platform::forms

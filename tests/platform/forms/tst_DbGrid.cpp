@@ -355,8 +355,7 @@ void DbGridTest::keysAndClicks_data()
         << "browse" << deleteRecord << "grid";
     QTest::newRow("Ctrl+Delete Cancel from an open cell keeps the cell and its typing")
         << "click:1,0 type:QQ del:cancel type:R key:Down"
-        << QStringLiteral("Ann/B01/,Bob/QQR/,Cy/A01/,Dee/C01/").replace(
-               QLatin1String("Bob/QQR/"), QStringLiteral("QQR/A02//2001-02-03 00:00:00/2.5"))
+        << "Ann/B01/,QQR/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/"
         << "2,0"
         << "browse" << deleteRecord << "grid";
     QTest::newRow("the table deletes its current row") << "click:1,1 delete"
