@@ -18,6 +18,8 @@ const char* const NotEditingMessage = "Dataset not in edit or insert mode";
 const char* const ReadOnlyMessage = "Cannot modify a read-only dataset";
 const char* const NoRowidMessage = "Cannot open table '%1': none of rowid, _rowid_, oid or an "
                                    "INTEGER PRIMARY KEY finds its rows";
+const char* const WithoutRowidMessage
+    = "Cannot open table '%1': it is a WITHOUT ROWID table, and only a rowid finds its rows";
 
 } // namespace
 
@@ -96,7 +98,10 @@ void Dataset::open()
             // Rows nothing finds could be shown but never written back: refused now, not at
             // the first edit.
             if (m_rowidName.isEmpty())
-                fail(QString::fromLatin1(NoRowidMessage).arg(updateTableName()));
+                fail(QString::fromLatin1(RowWriter::isWithoutRowid(m_connection, updateTableName())
+                                             ? WithoutRowidMessage
+                                             : NoRowidMessage)
+                         .arg(updateTableName()));
         }
         Statement statement = prepareSelect(m_connection, columnNames());
         loadSnapshot(statement);
@@ -436,6 +441,7 @@ void Dataset::startInsert(bool append)
     checkWritable();
     settle();
     m_insertPos = append ? recordCount() : std::max(m_pos, 0);
+    emit rowAboutToBeInserted(m_insertPos);
     m_record.reset(m_fields.size());
     m_state = DatasetState::Insert;
     emit rowInserted(m_insertPos);
@@ -491,15 +497,18 @@ void Dataset::writePending()
     const bool written = inserting || m_record.anySet();
     const int from = inserting ? m_insertPos : m_pos;
     int now = from;
+    bool gone = false;
     if (inserting)
-        now = writeInsert();
+        now = writeInsert(gone);
     else if (written)
-        now = writeUpdate();
+        now = writeUpdate(gone);
     m_record.clearSet();
     m_state = DatasetState::Browse;
-    if (now < 0)
+    if (gone)
         emit rowRemoved(from);
-    else if (written)
+    if (gone != (now < 0))
+        emit rowsChanged(); // the database kept other values than were written: all rows afresh
+    else if (written && !gone)
         reportRowsBetween(from, now);
     emit stateChanged();
     m_bof = m_eof = false;
@@ -527,12 +536,22 @@ std::vector<RowWriter::Cell> Dataset::setCells() const
     return cells;
 }
 
-int Dataset::writeUpdate()
+int Dataset::writeUpdate(bool& gone)
 {
     const uint32_t row = currentRow();
     const std::vector<RowWriter::Cell> cells = setCells();
     RowWriter rows = writer();
     rows.update(row, cells);
+
+    // A row whose new values a master's restriction turns away leaves the view.
+    gone = !m_order.passesRestriction(row, [&cells](int column) -> const QVariant* {
+        for (const RowWriter::Cell& cell : cells)
+            if (cell.column == column)
+                return &cell.value;
+        return nullptr;
+    });
+    if (gone)
+        emit rowAboutToBeRemoved(m_pos);
 
     // The row may change place in the order (its key changed); the current record follows it.
     m_order.beginRowChange(m_pos);
@@ -543,9 +562,13 @@ int Dataset::writeUpdate()
     return now;
 }
 
-int Dataset::writeInsert()
+int Dataset::writeInsert(bool& gone)
 {
+    // Kept in the snapshot, but not yet in the order: the rows in view are as they stood.
     const uint32_t row = writer().insert(setCells());
+    gone = !m_order.passesRestriction(row);
+    if (gone)
+        emit rowAboutToBeRemoved(m_insertPos);
     m_order.insertRow(row, m_insertPos);
     const int now = m_order.viewPositionOf(row);
     if (now >= 0)
@@ -560,6 +583,8 @@ void Dataset::cancel()
     if (!isActive() || m_state == DatasetState::Browse)
         return;
     const bool inserting = m_state == DatasetState::Insert;
+    if (inserting)
+        emit rowAboutToBeRemoved(m_insertPos);
     m_record.clearSet();
     m_state = DatasetState::Browse;
     // A dropped new row leaves the table where it stood: after an append, on the last row.
@@ -587,6 +612,7 @@ void Dataset::deleteRecord()
     m_link.settleDetails();
     writer().remove(currentRow());
     const int removed = m_pos;
+    emit rowAboutToBeRemoved(removed);
     m_order.removeAt(m_pos);
     m_pos = std::min(m_pos, recordCount() - 1);
     m_record.clearSet();

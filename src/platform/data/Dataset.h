@@ -143,10 +143,14 @@ signals:
     void currentChanged();
     // Every row in view may have changed: open, close, a new restriction of the master link.
     void rowsChanged();
-    // One row in view came, went, or shows other values; positions in view as described above,
-    // reported once the change is made. An edit that moves a row in the order reports every
+    // One row in view comes, goes, or shows other values; positions in view as described above.
+    // A row that comes or goes is announced before the change, while the rows still read as they
+    // stood (and only once the database has taken a write), and reported once it is made; a
+    // change of values is reported once made. An edit that moves a row in the order reports every
     // position between where it stood and where it stands as changed.
+    void rowAboutToBeInserted(int position);
     void rowInserted(int position);
+    void rowAboutToBeRemoved(int position);
     void rowRemoved(int position);
     void rowValuesChanged(int position);
     // The current row stands at another position in view (`from` -1: there was none).
@@ -212,9 +216,10 @@ private:
     // The write of post() and settle(), once the update-record hooks have run (once each).
     void writePending();
     std::vector<RowWriter::Cell> setCells() const;
-    // Each returns where the written row now stands in view, -1 when it has left it.
-    int writeUpdate();
-    int writeInsert();
+    // Each returns where the written row now stands in view, -1 when it has left it; `gone` is
+    // set when the row was announced as leaving the view (rowAboutToBeRemoved).
+    int writeUpdate(bool& gone);
+    int writeInsert(bool& gone);
     void moveToViewPosition(int position);
     // Stands on the first row in view, at the beginning of the data; none when there are none.
     void standOnFirst();

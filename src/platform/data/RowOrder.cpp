@@ -176,13 +176,17 @@ void RowOrder::computeRange()
     m_hi = size_t(hi - m_order.begin());
 }
 
-bool RowOrder::matchesRestriction(uint32_t row) const
+bool RowOrder::passesRestriction(
+    uint32_t row, const std::function<const QVariant*(int column)>& changed) const
 {
-    if (m_restriction) {
-        const std::vector<Key>& key = *m_restriction;
-        for (size_t i = 0; i < key.size(); ++i)
-            if (compareCell(row, m_indexColumns[i], key[i]) != 0)
-                return false;
+    if (!m_restriction)
+        return true;
+    const std::vector<Key>& key = *m_restriction;
+    for (size_t i = 0; i < key.size(); ++i) {
+        const int column = m_indexColumns[i];
+        const QVariant* value = changed ? changed(column) : nullptr;
+        if (value ? !(keyFor(column, *value) == key[i]) : compareCell(row, column, key[i]) != 0)
+            return false;
     }
     return true;
 }
@@ -201,7 +205,7 @@ size_t RowOrder::orderPositionOf(uint32_t row) const
 int RowOrder::viewPositionOf(uint32_t row) const
 {
     // The restriction is checked first: it turns most rows away without a search.
-    if (!matchesRestriction(row))
+    if (!passesRestriction(row))
         return -1;
     const size_t at = orderPositionOf(row);
     return at >= m_lo && at < m_hi ? int(at - m_lo) : -1;

@@ -133,6 +133,13 @@ bool RowWriter::rowidCanRecur(const Connection& connection, const QString& table
     return !st.step() || !declaresAutoincrement(st.value(0).toString());
 }
 
+bool RowWriter::isWithoutRowid(const Connection& connection, const QString& table)
+{
+    Statement st(connection, QByteArray("SELECT wr FROM pragma_table_list(?1)"));
+    st.bind(1, table);
+    return st.step() && st.value(0).toLongLong() != 0;
+}
+
 QByteArray RowWriter::rowidName(const Connection& connection, const QString& table)
 {
     QStringList names;

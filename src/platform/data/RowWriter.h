@@ -39,6 +39,8 @@ public:
     // PRIMARY KEY column (quoted), _rowid_ or oid. Empty when there is none: every alias is a
     // column and no INTEGER PRIMARY KEY stands for them, or the table has no rowid at all.
     static QByteArray rowidName(const Connection& connection, const QString& table);
+    // Whether the table was made WITHOUT ROWID.
+    static bool isWithoutRowid(const Connection& connection, const QString& table);
 
     // Writes the cells (at least one) over the row in the table; the snapshot is left as it
     // was, for storeWritten() to bring in line. Throws the update conflict.

@@ -339,26 +339,34 @@ private slots:
     void aTableWhoseRowsNoNameFindsDoesNotOpen_data()
     {
         QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("why");
+        const QString withoutRowid = QStringLiteral("it is a WITHOUT ROWID table, and only a rowid finds its rows");
+        const QString noName = QStringLiteral(
+            "none of rowid, _rowid_, oid or an INTEGER PRIMARY KEY finds its rows");
         QTest::newRow("WITHOUT ROWID")
-            << "CREATE TABLE f (k TEXT PRIMARY KEY, name TEXT) WITHOUT ROWID";
+            << "CREATE TABLE f (k TEXT PRIMARY KEY, name TEXT) WITHOUT ROWID" << withoutRowid;
+        // Its key is a column of its own, however much it looks like a rowid.
+        QTest::newRow("WITHOUT ROWID, INTEGER PRIMARY KEY")
+            << "CREATE TABLE f (id INTEGER PRIMARY KEY, name TEXT) WITHOUT ROWID" << withoutRowid;
         QTest::newRow("every alias a column, no INTEGER PRIMARY KEY")
-            << "CREATE TABLE f (rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT)";
+            << "CREATE TABLE f (rowid TEXT, _rowid_ TEXT, oid TEXT, name TEXT)" << noName;
         // DESC makes the key a column of its own, not the rowid.
         QTest::newRow("every alias a column, INTEGER PRIMARY KEY DESC")
             << "CREATE TABLE f (id INTEGER PRIMARY KEY DESC, rowid TEXT, _rowid_ TEXT, oid TEXT, "
-               "name TEXT)";
+               "name TEXT)"
+            << noName;
     }
     void aTableWhoseRowsNoNameFindsDoesNotOpen()
     {
         QFETCH(QString, schema);
+        QFETCH(QString, why);
         db->exec(schema);
         auto table = std::make_unique<Table>();
         table->setObjectName(QStringLiteral("ADOTable1"));
         table->setConnectionString(QString::fromLatin1(fixture::connectionString()));
         table->setTableName(QStringLiteral("f"));
         QCOMPARE(failure([&] { table->open(); }),
-            QStringLiteral("ADOTable1: Cannot open table 'f': none of rowid, _rowid_, oid or an "
-                           "INTEGER PRIMARY KEY finds its rows"));
+            QStringLiteral("ADOTable1: Cannot open table 'f': ") + why);
         QVERIFY(!table->isActive());
         QCOMPARE(table->state(), DatasetState::Inactive);
         QCOMPARE(table->recordCount(), 0);

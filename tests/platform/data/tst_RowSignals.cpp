@@ -1,6 +1,8 @@
 // Row reads and row signals, as a grid over the dataset uses them: a grid that keeps its own
-// row count from the signals alone must always agree with the dataset, and read the right row.
+// row count from the signals alone must always agree with the dataset, and read the right row;
+// a row that comes or goes is announced while the dataset still has the rows as they stood.
 
+#include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Table.h"
 #include "support/DataFixture.h"
@@ -12,7 +14,8 @@ using namespace platform::data;
 namespace {
 
 // What a grid model keeps: its row count, followed through the fine signals only, checked at
-// every signal against what the dataset says; and a log of the signals.
+// every signal against what the dataset says; and a log of the signals. An announcement must be
+// followed by its report, with nothing between.
 class GridProbe : public QObject {
 public:
     explicit GridProbe(Dataset& ds)
@@ -24,16 +27,23 @@ public:
             m_rows = m_ds.rowsInView();
             log(QStringLiteral("reset"));
         });
+        connect(&ds, &Dataset::rowAboutToBeInserted, this, [this](int p) {
+            announce(QStringLiteral("ins %1").arg(p));
+            QVERIFY(p >= 0 && p <= m_rows);
+        });
         connect(&ds, &Dataset::rowInserted, this, [this](int p) {
+            report(QStringLiteral("ins %1").arg(p));
             ++m_rows;
             check(p);
-            log(QStringLiteral("ins %1").arg(p));
+        });
+        connect(&ds, &Dataset::rowAboutToBeRemoved, this, [this](int p) {
+            announce(QStringLiteral("rem %1").arg(p));
+            QVERIFY(p >= 0 && p < m_rows);
         });
         connect(&ds, &Dataset::rowRemoved, this, [this](int p) {
-            QVERIFY(p >= 0 && p < m_rows);
+            report(QStringLiteral("rem %1").arg(p));
             --m_rows;
             check(-1);
-            log(QStringLiteral("rem %1").arg(p));
         });
         connect(&ds, &Dataset::rowValuesChanged, this, [this](int p) {
             check(p);
@@ -57,9 +67,27 @@ private:
         if (position >= 0)
             QVERIFY(position < m_rows);
     }
-    void log(const QString& s) { m_log << s; }
+    void log(const QString& s)
+    {
+        QVERIFY2(m_announced.isEmpty(), qPrintable(m_announced + " then " + s));
+        m_log << s;
+    }
+    // Before the change: nothing has changed yet.
+    void announce(const QString& change)
+    {
+        QVERIFY2(m_announced.isEmpty(), qPrintable(m_announced + " then " + change));
+        check(-1);
+        m_announced = change;
+    }
+    void report(const QString& change)
+    {
+        QCOMPARE(m_announced, change);
+        m_announced.clear();
+        log(change);
+    }
 
     Dataset& m_ds;
+    QString m_announced;
     int m_rows = 0;
     int m_current = -1;
     QStringList m_log;
@@ -210,6 +238,55 @@ private slots:
         QCOMPARE(grid.take(), (QStringList { "reset", "cur 1>-1" }));
         table->open();
         QCOMPARE(grid.take(), (QStringList { "reset", "cur -1>0" }));
+    }
+
+    // A detail row saved with another master's key leaves the rows in view.
+    void aRowWrittenOutOfItsMastersViewGoes()
+    {
+        db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('1'), ('2');"
+                                "INSERT INTO m_money (m_sn, m_number) VALUES ('S1', '1'), "
+                                "('S2', '1'), ('T1', '2')"));
+        auto employees = fixture::employeeTable(QStringLiteral("u_number"), "ADOTable2");
+        DataSource source;
+        source.setDataSet(employees.get());
+        Table salaries;
+        salaries.setObjectName(QStringLiteral("ADOTable1"));
+        salaries.setConnectionString(QString::fromLatin1(fixture::connectionString()));
+        salaries.setTableName(QStringLiteral("m_money"));
+        salaries.setIndexFieldNames(QStringLiteral("m_number"));
+        salaries.setMasterSource(&source);
+        salaries.setMasterFields(QStringLiteral("u_number"));
+        salaries.setFieldDefs({ fixture::def("m_sn", FieldKind::WideText, 9),
+            fixture::def("m_number", FieldKind::WideText, 10) });
+        salaries.open();
+        employees->open();
+        QCOMPARE(salaries.rowsInView(), 2);
+        GridProbe grid(salaries);
+        Field& number = salaries.fieldByName(QStringLiteral("m_number"));
+
+        salaries.edit();
+        number.setValue(QStringLiteral("2"));
+        salaries.post();
+        QCOMPARE(grid.take(), (QStringList { "rem 0" }));
+
+        salaries.append();
+        salaries.fieldByName(QStringLiteral("m_sn")).setValue(QStringLiteral("S3"));
+        number.setValue(QStringLiteral("2"));
+        salaries.post();
+        QCOMPARE(grid.take(), (QStringList { "ins 1", "cur 0>1", "rem 1", "cur 1>0" }));
+        QCOMPARE(salaries.rowsInView(), 1);
+
+        // The database itself moves the row elsewhere: no row signal can say so.
+        db->exec(QStringLiteral("CREATE TRIGGER away AFTER UPDATE ON m_money BEGIN UPDATE m_money "
+                                "SET m_number = '2' WHERE rowid = new.rowid; END"));
+        salaries.edit();
+        salaries.fieldByName(QStringLiteral("m_sn")).setValue(QStringLiteral("S9"));
+        salaries.post();
+        QCOMPARE(grid.take().first(), QStringLiteral("reset"));
+        QCOMPARE(salaries.rowsInView(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM m_money WHERE m_number = '2'"))
+                     .toInt(),
+            4);
     }
 };
 
