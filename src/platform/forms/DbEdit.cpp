@@ -1,6 +1,5 @@
 #include "platform/forms/DbEdit.h"
 
-#include "platform/data/CodePage.h"
 #include "platform/data/Field.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/EnterMovesOn.h"
@@ -10,28 +9,6 @@
 #include <QKeyEvent>
 
 namespace platform::forms {
-
-namespace {
-
-bool changesText(QKeyEvent* event)
-{
-    if (event == QKeySequence::Paste || event == QKeySequence::Cut || event == QKeySequence::Undo
-        || event == QKeySequence::Redo || event == QKeySequence::Delete
-        || event == QKeySequence::DeleteStartOfWord || event == QKeySequence::DeleteEndOfWord
-        || event == QKeySequence::DeleteEndOfLine || event == QKeySequence::DeleteCompleteLine
-        || event == QKeySequence::Backspace)
-        return true;
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        break;
-    }
-    return isCharacterKey(event);
-}
-
-} // namespace
 
 DbEdit::DbEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -106,13 +83,7 @@ void DbEdit::updateRecord()
 
 bool DbEdit::beginChange()
 {
-    if (!canModify() || !dataSource())
-        return false;
-    if (m_link.isEditing())
-        return true;
-    bool editing = false;
-    runGuarded([&] { editing = dataSource()->edit(); });
-    return editing;
+    return beginTypedChange(dataSource(), field());
 }
 
 void DbEdit::onTextEdited()
@@ -156,31 +127,9 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    if (!changesText(event)) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const data::Field* f = field();
-    const QString typed = event->text();
-    const bool character = isCharacterKey(event);
-    if (f && refusesCharacter(f->kind(), event)) {
-        beep();
+    if (!admitKey(*this, field(), event, [this] { return beginChange(); })) {
         event->accept();
         return;
-    }
-    if (!beginChange()) {
-        event->accept();
-        return;
-    }
-    if (character && f && f->kind() == data::FieldKind::WideText) {
-        QString rest = text();
-        if (hasSelectedText())
-            rest.remove(selectionStart(), selectedText().size());
-        if (!data::cp950InsertFits(rest, typed, f->size())) {
-            beep();
-            event->accept();
-            return;
-        }
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -1,9 +1,7 @@
 #include "platform/forms/DbGrid.h"
 
-#include "platform/data/CodePage.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
-#include "platform/data/ValueText.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/DbGridModel.h"
 #include "platform/forms/FieldInput.h"
@@ -20,13 +18,24 @@ namespace platform::forms {
 
 namespace {
 
-// The in-place editor: the characters the field's kind takes, within its byte size.
+// The in-place editor: the characters the field's kind takes, within its byte size. The first
+// change typed into it puts the row into edit state, as in a data-bound edit; where the row
+// cannot be edited, the change is not made.
 class CellEditor : public QLineEdit {
 public:
-    CellEditor(data::FieldKind kind, QWidget* parent)
+    CellEditor(std::function<const data::Field*()> field, std::function<bool()> beginChange,
+        QWidget* parent)
         : QLineEdit(parent)
-        , m_kind(kind)
+        , m_field(std::move(field))
+        , m_beginChange(std::move(beginChange))
     {
+        connect(this, &QLineEdit::textEdited, this, [this] {
+            // A change no key brought (the context menu, a drop, the selection's paste).
+            if (!m_beginChange()) {
+                undo();
+                beep();
+            }
+        });
     }
 
 protected:
@@ -38,22 +47,42 @@ protected:
             event->ignore();
             return;
         }
-        if (refusesCharacter(m_kind, event)) {
-            beep();
+        if (!admitKey(*this, m_field(), event, m_beginChange)) {
             event->accept();
             return;
         }
         QLineEdit::keyPressEvent(event);
     }
 
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        if (!event->commitString().isEmpty() && !m_beginChange()) {
+            event->accept();
+            return;
+        }
+        QLineEdit::inputMethodEvent(event);
+    }
+
 private:
-    data::FieldKind m_kind;
+    std::function<const data::Field*()> m_field;
+    std::function<bool()> m_beginChange;
 };
+
+// Tab and Shift+Tab (or Backtab), with any modifier but Alt: 1 forward, -1 back; 0 another key.
+int tabDirection(const QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::AltModifier)
+        return 0;
+    if (event->key() == Qt::Key_Backtab
+        || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
+        return -1;
+    return event->key() == Qt::Key_Tab ? 1 : 0;
+}
 
 } // namespace
 
-// Makes the cell editors, and hands their keys and focus to the grid: Qt's own handling
-// commits a cell and moves on whether or not the field took the text.
+// Makes the cell editors, and hands their keys, their focus and their commits to the grid:
+// Qt's own handling commits a cell and moves on whether or not the field took the text.
 class DbGrid::CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DbGrid* grid)
@@ -65,13 +94,32 @@ public:
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const data::Field* field = m_grid->gridModel()->fieldAt(index.column());
-        auto* editor = new CellEditor(field ? field->kind() : data::FieldKind::WideText, parent);
+        DbGrid* grid = m_grid;
+        const int column = index.column();
+        const auto field = [grid, column] { return grid->gridModel()->fieldAt(column); };
+        auto* editor = new CellEditor(
+            field, [grid, field] { return beginTypedChange(grid->dataSource(), field()); }, parent);
         editor->setFrame(false);
-        const int bytes = field && field->kind() == data::FieldKind::WideText ? field->size() : -1;
+        const data::Field* f = field();
+        const int bytes = f && f->kind() == data::FieldKind::WideText ? f->size() : -1;
         editor->setValidator(new FieldInputValidator(editor, [bytes] { return bytes; }));
         return editor;
     }
+
+    // The row shown again (the row entering edit state, a value set elsewhere) leaves a cell's
+    // typing, its caret and its selection as they are.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && (line->isModified() || line->text() == index.data(Qt::EditRole).toString()))
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    // Qt commits a cell by itself only when the current index has already moved on from it. The
+    // grid takes the open cell before anything moves (DbGrid::takeOpenCell), so here the cell
+    // belongs to a row that is no longer current and its text is not taken.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override { }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
@@ -108,23 +156,12 @@ DbGrid::DbGrid(QWidget* parent)
     verticalHeader()->setSectionsClickable(true);
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, &DbGrid::indicatorPressed);
     // A save or move made elsewhere (a button, a search) takes the cell being typed too.
-    m_model->link().setUpdateRecordHook([this] {
-        QLineEdit* editor = openEditor();
-        try {
-            takeOpenCell();
-        } catch (...) {
-            if (editor)
-                keepRefusedText(editor, false);
-            throw;
-        }
-    });
+    m_model->link().setUpdateRecordHook([this] { takeOpenCell(); });
     connect(m_model, &DbGridModel::currentRowChanged, this, &DbGrid::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::sizeColumns);
     // A row the dataset added or took away shifts the view's current index with the rows;
-    // the dataset's current row is what the grid shows, so put the cell back on it. These
-    // connections come after the selection model's own, so they run once it has moved.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { showDatasetRow(); });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { showDatasetRow(); });
+    // the dataset's current row is what the grid shows, so put the cell back on it.
+    connect(m_model, &DbGridModel::rowCameOrWent, this, [this] { showDatasetRow(); });
     sizeColumns();
 }
 
@@ -207,23 +244,23 @@ QLineEdit* DbGrid::openEditor() const
     return qobject_cast<QLineEdit*>(indexWidget(currentIndex()));
 }
 
-void DbGrid::takeOpenCell()
+void DbGrid::takeOpenCell(bool byClick)
 {
-    if (QLineEdit* editor = openEditor())
+    QLineEdit* editor = openEditor();
+    if (!editor)
+        return;
+    try {
         m_model->setData(currentIndex(), editor->text(), Qt::EditRole);
+    } catch (...) {
+        keepRefusedText(editor, byClick);
+        throw;
+    }
+    dropOpenCell();
 }
 
 bool DbGrid::closeOpenCell(bool byClick)
 {
-    QLineEdit* editor = openEditor();
-    if (!editor)
-        return true;
-    if (!act([&] { takeOpenCell(); })) {
-        keepRefusedText(editor, byClick);
-        return false;
-    }
-    dropOpenCell();
-    return true;
+    return act([&] { takeOpenCell(byClick); });
 }
 
 void DbGrid::dropOpenCell()
@@ -237,13 +274,6 @@ void DbGrid::dropOpenCell()
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
-}
-
-void DbGrid::commitData(QWidget*)
-{
-    // Qt commits a cell by itself only when the current index has already moved on from it.
-    // The grid takes the open cell before anything moves (see closeOpenCell), so here the cell
-    // belongs to a row that is no longer current and its text is not taken.
 }
 
 bool DbGrid::cellEvent(QLineEdit* editor, QEvent* event)
@@ -264,13 +294,11 @@ bool DbGrid::cellEvent(QLineEdit* editor, QEvent* event)
             escapeCell(editor);
             return true;
         }
+        if (const int direction = tabDirection(key)) {
+            tabTo(direction > 0, true);
+            return true;
+        }
         switch (key->key()) {
-        case Qt::Key_Tab:
-            tabTo(true, true);
-            return true;
-        case Qt::Key_Backtab:
-            tabTo(false, true);
-            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             closeOpenCell();
@@ -399,13 +427,14 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
                 beep();
                 return false;
             }
+            // The character is the first change: the row goes into edit state (on an empty
+            // table a new row comes) before the cell opens to take it.
+            if (!beginTypedChange(dataSource(), field))
+                return false;
+        } else if (!field->canModify() || !dataSource()
+            || (!dataSource()->autoEdit() && dataset->state() == data::DatasetState::Browse)) {
+            return false; // F2 and a double-click open the cell, the row still browsing
         }
-        if (!field->canModify())
-            return false;
-        // Typing into a cell puts the row into edit state, as typing into an edit does.
-        bool editing = false;
-        if (!act([&] { editing = dataSource() && dataSource()->edit(); }) || !editing)
-            return false;
         return QTableView::edit(
             m_model->index(m_model->currentRow(), index.column()), trigger, event);
     }
@@ -446,20 +475,26 @@ void DbGrid::confirmDelete()
     data::Dataset* dataset = m_model->dataset();
     if (dataset->recordCount() == 0 && dataset->state() != data::DatasetState::Insert)
         return;
-    // On Cancel an open cell stays as it is, typing and all.
+    // On Cancel, or when the database refuses, an open cell stays as it is, typing and all.
     if (!confirm(QStringLiteral("Delete record?")))
         return;
-    // The row goes with its changes, as by the delete button: the cell's text is not taken.
-    dropOpenCell();
+    // The row goes with its changes, as by the delete button: the cell's text is not taken,
+    // and the cell goes with the row (rowsAboutToBeRemoved).
     act([&] { dataset->deleteRecord(); });
+}
+
+void DbGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    const int row = currentIndex().row();
+    if (openEditor() && row >= start && row <= end)
+        dropOpenCell();
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void DbGrid::indicatorPressed(int row)
 {
-    // As a click on a cell of the row; the press on the indicator has already taken the open
-    // cell (the focus came to the grid).
-    if (!closeOpenCell())
-        return;
+    // As a click on a cell of the row. The press took the focus from an open cell to the grid,
+    // which took the cell's text first.
     const QModelIndex target = m_model->index(row, std::max(currentIndex().column(), 0));
     if (target.isValid())
         setCurrentIndex(target);
@@ -493,8 +528,6 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown:
     case Qt::Key_Home:
     case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
         if (active && !closeOpenCell()) {
             event->accept();
             return;
@@ -524,20 +557,12 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     if (active && event->key() == Qt::Key_Up && modifiers == Qt::NoModifier && current.row() <= 0) {
         // Nowhere to go, but the row is settled as a move would.
         event->accept();
-        if (closeOpenCell())
-            act([&] { dataset->settle(); });
+        act([&] { dataset->settle(); });
         return;
     }
-    if (active && modifiers == Qt::NoModifier && event->key() == Qt::Key_Tab) {
+    if (const int direction = tabDirection(event); active && direction) {
         event->accept();
-        tabTo(true, false);
-        return;
-    }
-    if (active
-        && (event->key() == Qt::Key_Backtab
-            || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier))) {
-        event->accept();
-        tabTo(false, false);
+        tabTo(direction > 0, false);
         return;
     }
     if (active && lastRow < 0 && isCharacterKey(event)) {

@@ -12,18 +12,20 @@ class DbGridModel;
 
 // Grid over the rows of a data source's dataset, with the usual options: titles from the
 // fields' display labels, widths from their display widths, a row indicator with the
-// state's mark, lines, resizable columns. Typing or F2 edits a cell of the current row (a
-// wide text within its code page 950 bytes); Tab and Shift+Tab go from cell to cell; Down or
-// Tab past the last cell appends a row, unless the current row is a new row nothing was typed
-// into; Insert inserts; Ctrl+Delete asks "Delete record?" and deletes on OK, also from an open
-// cell; Escape undoes the typing in the cell, and on a cell without typing drops the row's
-// changes; the focus leaving drops an untouched new row; a click on a row, or on its indicator,
-// settles and moves there. When the dataset jumps to a row (a search), the row is brought to
-// the middle of the visible rows.
+// state's mark, lines, resizable columns. Typing, F2 or a double-click opens a cell of the
+// current row (a wide text within its code page 950 bytes); the first change typed into it
+// puts the row into edit state, as in a data-bound edit. Tab and Shift+Tab go from cell to
+// cell; Down or Tab past the last cell appends a row, unless the current row is a new row
+// nothing was typed into; Insert inserts; Ctrl+Delete asks "Delete record?" and deletes on OK,
+// also from an open cell, whose typing goes only with the row; Escape undoes the typing in the
+// cell, and on a cell without typing drops the row's changes; the focus leaving drops an
+// untouched new row; a click on a row, or on its indicator, settles and moves there. When the
+// dataset jumps to a row (a search), the row is brought to the middle of the visible rows.
 //
-// The open cell's text goes into the record before anything leaves the cell: a move, Tab,
-// Enter, the focus going elsewhere. A text the field refuses is shown once in the error box and
-// stops what was under way; the cell stays open with that text selected.
+// The open cell's text goes into the record, and the cell closes, before anything leaves the
+// cell: a move, Tab, Enter, the focus going elsewhere, a save made elsewhere. A text the field
+// refuses is shown once in the error box and stops what was under way; the cell stays open
+// with that text selected.
 class DbGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(platform::data::DataSource* DataSource READ dataSource WRITE setDataSource)
@@ -47,7 +49,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void commitData(QWidget* editor) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -68,10 +70,11 @@ private:
     template <class F> bool act(F&& operation);
     // The in-place editor while a cell is open; null otherwise.
     QLineEdit* openEditor() const;
-    // The text being typed in the open cell goes into the record; throws the conversion message.
-    void takeOpenCell();
-    // Takes the open cell and closes it; false when its text was refused: the box was shown and
-    // the cell stays open (see keepRefusedText).
+    // The open cell's text goes into the record and the cell closes. A text the field refuses
+    // keeps the cell open with that text (keepRefusedText, `byClick` as there) and throws the
+    // refusal.
+    void takeOpenCell(bool byClick = false);
+    // takeOpenCell, a refusal shown in the error box; false then.
     bool closeOpenCell(bool byClick = false);
     // Closes the open cell without taking its text; the grid keeps the focus the cell had.
     void dropOpenCell();

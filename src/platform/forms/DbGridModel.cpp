@@ -20,7 +20,11 @@ void DbGridModel::bind()
         m_connections
             << connect(dataset, &Dataset::rowsChanged, this, &DbGridModel::reset)
             << connect(dataset, &Dataset::activeChanged, this, &DbGridModel::reset)
+            << connect(dataset, &Dataset::rowAboutToBeInserted, this,
+                   &DbGridModel::rowAboutToBeInserted)
             << connect(dataset, &Dataset::rowInserted, this, &DbGridModel::rowInserted)
+            << connect(dataset, &Dataset::rowAboutToBeRemoved, this,
+                   &DbGridModel::rowAboutToBeRemoved)
             << connect(dataset, &Dataset::rowRemoved, this, &DbGridModel::rowRemoved)
             << connect(dataset, &Dataset::rowValuesChanged, this, &DbGridModel::rowChanged)
             << connect(dataset, &Dataset::currentRowMoved, this, &DbGridModel::currentMoved)
@@ -81,40 +85,45 @@ void DbGridModel::checkCount()
         reset();
 }
 
-void DbGridModel::rowInserted(int position)
+// The dataset announces a row that comes or goes while it still holds the rows as they stood,
+// and reports it once changed: views are told in between, as Qt's begin and end ask. A row
+// the model does not show (its count out of step) is left to the count check that follows.
+void DbGridModel::rowAboutToBeInserted(int position)
 {
+    if (position < 0 || position > m_rows)
+        return;
     m_changingRows = true;
-    m_arrived = position;
     beginInsertRows(QModelIndex(), position, position);
-    m_arrived = -1;
+}
+
+void DbGridModel::rowInserted()
+{
     m_cachedRow = -1;
+    if (!m_changingRows)
+        return;
     ++m_rows;
     endInsertRows();
     m_changingRows = false;
+    emit rowCameOrWent();
 }
 
-void DbGridModel::rowRemoved(int position)
+void DbGridModel::rowAboutToBeRemoved(int position)
 {
-    m_cachedRow = -1;
     if (position < 0 || position >= m_rows)
         return;
     m_changingRows = true;
-    m_gone = position;
     beginRemoveRows(QModelIndex(), position, position);
-    m_gone = -1;
+}
+
+void DbGridModel::rowRemoved()
+{
     m_cachedRow = -1;
+    if (!m_changingRows)
+        return;
     --m_rows;
     endRemoveRows();
     m_changingRows = false;
-}
-
-int DbGridModel::rowInView(int row) const
-{
-    if (m_arrived >= 0 && row >= m_arrived)
-        return row + 1;
-    if (m_gone >= 0 && row >= m_gone)
-        return row == m_gone ? -1 : row - 1;
-    return row;
+    emit rowCameOrWent();
 }
 
 void DbGridModel::rowChanged(int position)
@@ -159,8 +168,8 @@ const std::vector<QVariant>& DbGridModel::valuesAt(int row) const
 QVariant DbGridModel::data(const QModelIndex& index, int role) const
 {
     data::Field* field = fieldAt(index.column());
-    const int row = rowInView(index.row());
-    if (!field || index.row() >= m_rows || row < 0)
+    const int row = index.row();
+    if (!field || row < 0 || row >= m_rows)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:

@@ -27,7 +27,8 @@ public:
     // Where the current row stands, the record being inserted counted (the dataset's
     // currentInView()); -1 when none, or no dataset is bound.
     int currentRow() const;
-    // While a row is being added or taken away (a view's current index moves by itself then).
+    // While views are told of a row that comes or goes (a view's current index moves by itself
+    // then).
     bool isChangingRows() const { return m_changingRows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -41,20 +42,21 @@ public:
 signals:
     // The dataset's current row stands elsewhere; -1 for none.
     void currentRowChanged(int from, int to);
+    // A row came or went, and every view has been told: a view's current index may have moved
+    // with the rows.
+    void rowCameOrWent();
 
 private:
     void bind();
     void reset();
     void checkCount();
-    void rowInserted(int position);
-    void rowRemoved(int position);
+    void rowAboutToBeInserted(int position);
+    void rowInserted();
+    void rowAboutToBeRemoved(int position);
+    void rowRemoved();
     void rowChanged(int position);
     void currentMoved(int from, int to);
     const std::vector<QVariant>& valuesAt(int row) const;
-    // The dataset reports a row that came or went once it has; while views are told of it
-    // beforehand (between begin and the new count), the rows are shown as they stood before.
-    // Maps a row as shown to the dataset's row in view; -1 for a row that has gone.
-    int rowInView(int row) const;
 
     data::FieldLink m_link;
     QList<QMetaObject::Connection> m_connections;
@@ -62,8 +64,6 @@ private:
     int m_rows = 0;
     int m_current = -1;
     bool m_changingRows = false;
-    int m_arrived = -1; // row come, not yet shown
-    int m_gone = -1; // row gone, still shown
     mutable int m_cachedRow = -1;
     mutable std::vector<QVariant> m_cachedValues;
 };

@@ -1,7 +1,12 @@
 #include "platform/forms/FieldInput.h"
 
 #include "platform/data/CodePage.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Field.h"
 #include "platform/data/ValueText.h"
+#include "platform/forms/Beep.h"
+#include "platform/forms/GuardedCall.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -77,17 +82,92 @@ bool refusesCharacter(data::FieldKind kind, const QKeyEvent* event)
     return isCharacterKey(event) && !data::acceptsCharacter(kind, event->text().at(0));
 }
 
+bool changesText(const QKeyEvent* event)
+{
+    for (const QKeySequence::StandardKey key :
+        { QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+            QKeySequence::Delete, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+            QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+            QKeySequence::Backspace })
+        if (event->matches(key))
+            return true;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    return isCharacterKey(event);
+}
+
+bool beginTypedChange(data::DataSource* source, const data::Field* field)
+{
+    if (!source || !field || !field->canModify())
+        return false;
+    const data::Dataset* dataset = source->dataSet();
+    if (dataset
+        && (dataset->state() == data::DatasetState::Edit
+            || dataset->state() == data::DatasetState::Insert))
+        return true;
+    bool editing = false;
+    runGuarded([&] { editing = source->edit(); });
+    return editing;
+}
+
+bool admitKey(const QLineEdit& editor, const data::Field* field, const QKeyEvent* event,
+    const std::function<bool()>& beginChange)
+{
+    if (!changesText(event))
+        return true;
+    if (field && refusesCharacter(field->kind(), event)) {
+        beep();
+        return false;
+    }
+    if (field && field->kind() == data::FieldKind::WideText && isCharacterKey(event)) {
+        QString rest = editor.text();
+        if (editor.hasSelectedText())
+            rest.remove(editor.selectionStart(), editor.selectedText().size());
+        if (!data::cp950InsertFits(rest, event->text(), field->size())) {
+            beep();
+            return false;
+        }
+    }
+    return beginChange();
+}
+
 namespace {
 
-// Eats the mouse press still being delivered to a control of `form`, then goes at the next
-// turn of the event loop.
+// Runs a call when the event loop it was asked from has control again: past the event under
+// way, and past any box shown meanwhile, whose own loop does not count. A deferred delete is
+// delivered just so, which is what this rides on.
+class WhenBack : public QObject {
+public:
+    WhenBack(QObject* context, std::function<void()> call)
+        : m_context(context)
+        , m_call(std::move(call))
+    {
+        deleteLater();
+    }
+    ~WhenBack() override
+    {
+        if (m_context)
+            m_call();
+    }
+
+private:
+    QPointer<QObject> m_context;
+    std::function<void()> m_call;
+};
+
+// Eats the mouse press still being delivered to a control of `form`, then goes.
 class ClickEater : public QObject {
 public:
     explicit ClickEater(QWidget* form)
         : m_form(form)
     {
         QCoreApplication::instance()->installEventFilter(this);
-        QTimer::singleShot(0, this, [this] { deleteLater(); });
+        deleteLater(); // once the press has been delivered, as WhenBack
     }
 
 protected:
@@ -114,7 +194,7 @@ void keepRefusedText(QLineEdit* editor, bool byClick)
     if (byClick)
         new ClickEater(editor->window());
     editor->selectAll();
-    QTimer::singleShot(0, editor, [editor] {
+    new WhenBack(editor, [editor] {
         editor->setFocus(Qt::OtherFocusReason);
         editor->selectAll();
     });
