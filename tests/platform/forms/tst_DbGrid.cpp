@@ -1,8 +1,8 @@
 // The data-bound grid over a real table in a temporary database file, with a text, a date and a
-// number column and a data-bound edit beside it, driven through its own key and mouse handling
-// and answering the real boxes it shows: what ends up in the file, the boxes shown, where the
-// focus is, and whether the grid's current cell, its highlight and its row mark stand on the
-// table's current row afterwards.
+// number column, a data-bound edit and a save button beside it, driven through its own key and
+// mouse handling and answering the real boxes it shows: what ends up in the file, the boxes
+// shown, where the focus is, and whether the grid's current cell, its highlight and its row mark
+// stand on the table's current row afterwards.
 
 #include "support/AnsweredBoxes.h"
 #include "support/DataFixture.h"
@@ -12,11 +12,13 @@
 #include "platform/forms/DbEdit.h"
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/DbGridModel.h"
+#include "platform/forms/GuardedCall.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -37,7 +39,6 @@ private slots:
     void keysAndClicks();
     void aDeleteByTheTableLeavesTheGridOnTheFollowingRow_data();
     void aDeleteByTheTableLeavesTheGridOnTheFollowingRow();
-    void saveTakesTheOpenCell();
     void aPasteIntoACellKeepsTheFirstLine();
 
 private:
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<fixture::Database> m_db;
     std::unique_ptr<Table> m_table;
     std::unique_ptr<QWidget> m_window;
+    DataSource* m_source = nullptr;
     DbGrid* m_grid = nullptr;
     DbEdit* m_edit = nullptr;
     std::unique_ptr<fixture::AnsweredBoxes> m_boxes;
@@ -81,6 +83,8 @@ void DbGridTest::init()
         fixture::def("u_number", FieldKind::WideText, 10),
         fixture::def("u_title", FieldKind::WideText, 14),
         fixture::def("u_indate", FieldKind::DateTime), overtime });
+    // As on a table with calculated fields, the row is shown again whenever it enters edit state.
+    m_table->onCalcFields = [](platform::data::Dataset&) {};
     m_table->open();
 
     m_window = std::make_unique<QWidget>();
@@ -89,12 +93,15 @@ void DbGridTest::init()
     new QAbstractItemModelTester(
         m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_grid);
     m_edit = new DbEdit(m_window.get());
+    auto* save = new QPushButton(QStringLiteral("存  檔"), m_window.get());
+    connect(save, &QPushButton::clicked, m_table.get(), [this] { runGuarded([this] { m_table->post(); }); });
     layout->addWidget(m_grid);
     layout->addWidget(m_edit);
-    auto* source = new DataSource(m_window.get());
-    source->setDataSet(m_table.get());
-    m_grid->setDataSource(source);
-    m_edit->setDataSource(source);
+    layout->addWidget(save);
+    m_source = new DataSource(m_window.get());
+    m_source->setDataSet(m_table.get());
+    m_grid->setDataSource(m_source);
+    m_edit->setDataSource(m_source);
     m_edit->setDataField(QStringLiteral("u_indate"));
     m_window->resize(600, 300);
     m_window->show();
@@ -142,11 +149,14 @@ QString DbGridTest::focus() const
     return where;
 }
 
-// Steps, blank-separated: "click:r,c" clicks a cell; "ind:r" clicks a row's indicator;
-// "key:Name" presses a key on the focused widget (the grid or its open cell); "type:text" types
-// characters; "del:ok" and "del:cancel" press Ctrl+Delete and answer the question; "edit:text"
-// clicks the data-bound edit and types into it; "append" and "delete" are the table's own;
-// "leave" moves the focus out of the grid.
+// Steps, blank-separated: "click:r,c" and "dbl:r,c" click and double-click a cell; "ind:r" clicks
+// a row's indicator; "key:Name" presses a key on the focused widget (the grid or its open cell);
+// "type:text" types characters; "paste:text" pastes into the focused cell as its context menu
+// does; "del:ok" and "del:cancel" press Ctrl+Delete and answer the question; "edit:text" clicks
+// the data-bound edit and types into it; "save" clicks the save button; "post" saves as a
+// shortcut would, the focus staying; "append" and "delete" are the table's own; "leave" moves the
+// focus out of the grid; "noautoedit" turns the data source's automatic edit off; "nodelete" has
+// the database refuse deletes.
 void DbGridTest::run(const QString& script)
 {
     static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
@@ -159,6 +169,8 @@ void DbGridTest::run(const QString& script)
         { QStringLiteral("Return"), { Qt::Key_Return, Qt::NoModifier } },
         { QStringLiteral("PageDown"), { Qt::Key_PageDown, Qt::NoModifier } },
         { QStringLiteral("F2"), { Qt::Key_F2, Qt::NoModifier } },
+        { QStringLiteral("End"), { Qt::Key_End, Qt::NoModifier } },
+        { QStringLiteral("Backspace"), { Qt::Key_Backspace, Qt::NoModifier } },
     };
     const auto typeInto = [](const QString& text) {
         for (const QChar c : text)
@@ -168,12 +180,18 @@ void DbGridTest::run(const QString& script)
     for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString verb = step.section(QLatin1Char(':'), 0, 0);
         const QString arg = step.section(QLatin1Char(':'), 1);
-        if (verb == QLatin1String("click")) {
+        if (verb == QLatin1String("click") || verb == QLatin1String("dbl")) {
             const QModelIndex index = cell(arg.section(QLatin1Char(','), 0, 0).toInt(),
                 arg.section(QLatin1Char(','), 1).toInt());
             QVERIFY2(index.isValid(), qPrintable(step));
-            QTest::mouseClick(
-                m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(index).center());
+            const QPoint at = m_grid->visualRect(index).center();
+            if (verb == QLatin1String("click")) {
+                QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                // A double-click as the window system delivers it: press, release, double-click.
+                QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, at);
+            }
         } else if (verb == QLatin1String("ind")) {
             QHeaderView* indicators = m_grid->verticalHeader();
             const int row = arg.toInt();
@@ -185,12 +203,26 @@ void DbGridTest::run(const QString& script)
             QTest::keyClick(QApplication::focusWidget(), keys[arg].first, keys[arg].second);
         } else if (verb == QLatin1String("type")) {
             typeInto(arg);
+        } else if (verb == QLatin1String("paste")) {
+            auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY2(line, qPrintable(step));
+            QApplication::clipboard()->setText(arg);
+            line->paste();
         } else if (verb == QLatin1String("edit")) {
             QTest::mouseClick(m_edit, Qt::LeftButton);
             typeInto(arg);
         } else if (verb == QLatin1String("del")) {
             m_boxes->prime(arg == QLatin1String("ok") ? QMessageBox::Ok : QMessageBox::Cancel);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+        } else if (verb == QLatin1String("save")) {
+            QTest::mouseClick(m_window->findChild<QPushButton*>(), Qt::LeftButton);
+        } else if (verb == QLatin1String("post")) {
+            runGuarded([this] { m_table->post(); });
+        } else if (verb == QLatin1String("noautoedit")) {
+            m_source->setAutoEdit(false);
+        } else if (verb == QLatin1String("nodelete")) {
+            m_db->exec(QStringLiteral("CREATE TRIGGER kept BEFORE DELETE ON t_user BEGIN "
+                                      "SELECT RAISE(ABORT, 'rows are kept'); END"));
         } else if (verb == QLatin1String("append")) {
             m_table->append();
         } else if (verb == QLatin1String("delete")) {
@@ -214,9 +246,11 @@ void DbGridTest::checkGridFollowsTable()
     const QModelIndexList selected = m_grid->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first(), m_grid->currentIndex());
+    static const QString marks[] = { QString(), QString(QChar(0x25B6)), QStringLiteral("I"),
+        QStringLiteral("*") };
     for (int row = 0; row < m_grid->model()->rowCount(); ++row)
-        QCOMPARE(
-            m_grid->model()->headerData(row, Qt::Vertical).toString().isEmpty(), row != current);
+        QCOMPARE(m_grid->model()->headerData(row, Qt::Vertical).toString(),
+            row == current ? marks[int(m_table->state())] : QString());
 }
 
 void DbGridTest::keysAndClicks_data()
@@ -321,7 +355,7 @@ void DbGridTest::keysAndClicks_data()
         << "browse" << ""
         << "grid";
     QTest::newRow("Escape on a cell opened by F2 drops the row's changes")
-        << "click:1,0 type:QQ key:Tab key:Tab key:F2 key:Escape key:Down" << start << "2,2"
+        << "click:1,0 type:QQ key:Return key:F2 key:Escape key:Down" << start << "2,0"
         << "browse" << ""
         << "grid";
     QTest::newRow("Escape on the next cell of a new row drops the row")
@@ -383,25 +417,80 @@ void DbGridTest::keysAndClicks_data()
         << "browse" << ""
         << "edit";
     QTest::newRow("the focus leaving an open cell of an untouched new row drops the row")
-        << "click:3,4 key:Tab key:Tab key:F2 click:0,0" << start << "0,0"
+        << "click:3,4 key:Tab key:Tab key:F2 leave" << start << "3,1"
         << "browse" << ""
-        << "grid";
+        << "edit";
     QTest::newRow("the focus leaving keeps a new row typed into")
         << "click:3,0 key:Down type:Hal key:Return leave" << start << "4,0"
         << "insert" << ""
         << "edit";
 
-    // A text the field refuses, however the cell is left: one box, nothing written, the table
-    // on the row being edited, the cell open with the text selected for correcting.
+    // F2 and a double-click open a cell; the row enters edit state at the first change typed.
+    const QString notEditing = QStringLiteral("ADOTable1: Dataset not in edit or insert mode.");
+    QTest::newRow("F2 opens the cell on a browsing row")
+        << "click:1,0 key:F2" << start << "1,0"
+        << "browse" << ""
+        << "cell, selected";
+    QTest::newRow("F2, then save: the row was not being edited")
+        << "click:1,0 key:F2 save" << start << "1,0"
+        << "browse" << notEditing << "QPushButton";
+    QTest::newRow("a double-click, then save: the row was not being edited")
+        << "dbl:1,1 save" << start << "1,1"
+        << "browse" << notEditing << "QPushButton";
+    QTest::newRow("F2, typing, Down writes the row")
+        << "click:1,0 key:F2 type:Bo key:Down"
+        << QStringLiteral("Ann/B01/,Bo/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/") << "2,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("F2, Backspace, Down writes the row")
+        << "click:1,0 key:F2 key:End key:Backspace key:Down"
+        << QStringLiteral("Ann/B01/,Bo/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/") << "2,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("a double-click, a paste from the menu, Up writes the row")
+        << "dbl:1,2 paste:Clerk key:Up"
+        << QStringLiteral("Ann/B01/,Bob/A02/Clerk/2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/")
+        << "0,2"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("F2, then Escape changes nothing") << "click:1,1 key:F2 key:Escape" << start
+                                                    << "1,1"
+                                                    << "browse" << ""
+                                                    << "grid";
+    QTest::newRow("with automatic edit off, F2, a double-click and typing open no cell")
+        << "noautoedit click:1,0 key:F2 dbl:1,0 type:X" << start << "1,0"
+        << "browse" << ""
+        << "grid";
+
+    // A save that takes no focus takes the open cell and closes it.
+    QTest::newRow("a save that takes no focus writes the open cell and closes it")
+        << "click:1,0 type:Bea post"
+        << QStringLiteral("Ann/B01/,Bea/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/") << "1,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("Ctrl+Delete OK, the database refuses: the cell keeps its typing")
+        << "click:1,0 type:QQ nodelete del:ok key:Down"
+        << QStringLiteral("Ann/B01/,QQ/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/") << "2,0"
+        << "browse" << deleteRecord + "|rows are kept."
+        << "grid";
+
+    // A text the field refuses, however the cell is left: one box, and the cell stays open on
+    // the row being edited with the text selected, so a date typed over it is written with the
+    // name typed before.
     const QString badDate = QStringLiteral("'abc' is not a valid date and time.");
     for (const char* leave :
         { "key:Tab", "key:Backtab", "key:Down", "key:Up", "key:PageDown", "key:Return",
-            "click:2,0", "ind:2", "click:1,4", "leave" }) {
+            "click:2,0", "ind:2", "click:1,4", "leave", "post" }) {
         QTest::addRow("a refused date, then %s", leave)
-            << QStringLiteral("click:1,0 type:Nm click:1,3 type:abc ") + QLatin1String(leave)
-            << start << "1,3"
-            << "edit" << badDate << "cell, selected";
+            << QStringLiteral("click:1,0 type:Nm click:1,3 type:abc %1 type:5/6/04 key:Down")
+                   .arg(QLatin1String(leave))
+            << QStringLiteral("Ann/B01/,Nm/A02//2004-05-06 00:00:00/2.5,Cy/A01/,Dee/C01/")
+            << "2,3"
+            << "browse" << badDate << "grid";
     }
+    QTest::newRow("a refused date, then a save that takes no focus")
+        << "click:1,3 type:abc post" << start << "1,3"
+        << "edit" << badDate << "cell, selected";
     QTest::newRow("a refused number, then Tab past the last cell")
         << "click:3,4 type:1.2.3 key:Tab" << start << "3,4"
         << "edit"
@@ -460,14 +549,6 @@ void DbGridTest::aDeleteByTheTableLeavesTheGridOnTheFollowingRow()
     QCOMPARE(m_table->fieldByName(QStringLiteral("u_name")).value().toString(), name);
     checkGridFollowsTable();
     QCOMPARE(m_grid->currentIndex().data().toString(), name);
-}
-
-void DbGridTest::saveTakesTheOpenCell()
-{
-    // A save made elsewhere (a button) while a cell is still open takes what the cell holds.
-    run(QStringLiteral("click:1,0 type:Bea"));
-    m_table->post();
-    QCOMPARE(stored(), QStringLiteral("Ann/B01/,Bea/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/"));
 }
 
 void DbGridTest::aPasteIntoACellKeepsTheFirstLine()
