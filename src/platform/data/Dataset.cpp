@@ -97,11 +97,12 @@ void Dataset::open()
             m_rowidName = RowWriter::rowidName(m_connection, updateTableName());
             // Rows nothing finds could be shown but never written back: refused now, not at
             // the first edit.
-            if (m_rowidName.isEmpty())
-                fail(QString::fromLatin1(RowWriter::isWithoutRowid(m_connection, updateTableName())
-                                             ? WithoutRowidMessage
-                                             : NoRowidMessage)
+            if (m_rowidName.isEmpty()) {
+                const bool withoutRowid
+                    = RowWriter::isWithoutRowid(m_connection, updateTableName());
+                fail(QString::fromLatin1(withoutRowid ? WithoutRowidMessage : NoRowidMessage)
                          .arg(updateTableName()));
+            }
         }
         Statement statement = prepareSelect(m_connection, columnNames());
         loadSnapshot(statement);

@@ -485,6 +485,10 @@ void DbGrid::confirmDelete()
 
 void DbGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
 {
+    // A row that goes with its cell open (deleted, a new row dropped) takes the cell without
+    // its text; closed here, the focus stays in the grid rather than going to the next control
+    // as Qt's hiding the editor would send it.
+
     const int row = currentIndex().row();
     if (openEditor() && row >= start && row <= end)
         dropOpenCell();

@@ -23,8 +23,8 @@ void DbGridModel::bind()
             << connect(dataset, &Dataset::rowAboutToBeInserted, this,
                    &DbGridModel::rowAboutToBeInserted)
             << connect(dataset, &Dataset::rowInserted, this, &DbGridModel::rowInserted)
-            << connect(dataset, &Dataset::rowAboutToBeRemoved, this,
-                   &DbGridModel::rowAboutToBeRemoved)
+            << connect(
+                   dataset, &Dataset::rowAboutToBeRemoved, this, &DbGridModel::rowAboutToBeRemoved)
             << connect(dataset, &Dataset::rowRemoved, this, &DbGridModel::rowRemoved)
             << connect(dataset, &Dataset::rowValuesChanged, this, &DbGridModel::rowChanged)
             << connect(dataset, &Dataset::currentRowMoved, this, &DbGridModel::currentMoved)

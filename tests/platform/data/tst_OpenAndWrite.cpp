@@ -340,7 +340,8 @@ private slots:
     {
         QTest::addColumn<QString>("schema");
         QTest::addColumn<QString>("why");
-        const QString withoutRowid = QStringLiteral("it is a WITHOUT ROWID table, and only a rowid finds its rows");
+        const QString withoutRowid
+            = QStringLiteral("it is a WITHOUT ROWID table, and only a rowid finds its rows");
         const QString noName = QStringLiteral(
             "none of rowid, _rowid_, oid or an INTEGER PRIMARY KEY finds its rows");
         QTest::newRow("WITHOUT ROWID")

@@ -284,8 +284,8 @@ private slots:
         salaries.post();
         QCOMPARE(grid.take().first(), QStringLiteral("reset"));
         QCOMPARE(salaries.rowsInView(), 0);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM m_money WHERE m_number = '2'"))
-                     .toInt(),
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT count(*) FROM m_money WHERE m_number = '2'")).toInt(),
             4);
     }
 };

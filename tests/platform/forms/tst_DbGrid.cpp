@@ -94,7 +94,8 @@ void DbGridTest::init()
         m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_grid);
     m_edit = new DbEdit(m_window.get());
     auto* save = new QPushButton(QStringLiteral("存  檔"), m_window.get());
-    connect(save, &QPushButton::clicked, m_table.get(), [this] { runGuarded([this] { m_table->post(); }); });
+    connect(save, &QPushButton::clicked, m_table.get(),
+        [this] { runGuarded([this] { m_table->post(); }); });
     layout->addWidget(m_grid);
     layout->addWidget(m_edit);
     layout->addWidget(save);
