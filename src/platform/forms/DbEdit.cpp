@@ -127,7 +127,7 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    if (!admitKey(*this, field(), event, [this] { return beginChange(); })) {
+    if (!admitKey(*this, dataSource(), field(), event)) {
         event->accept();
         return;
     }

@@ -23,15 +23,14 @@ namespace {
 // cannot be edited, the change is not made.
 class CellEditor : public QLineEdit {
 public:
-    CellEditor(std::function<const data::Field*()> field, std::function<bool()> beginChange,
-        QWidget* parent)
+    CellEditor(const DbGrid* grid, int column, QWidget* parent)
         : QLineEdit(parent)
-        , m_field(std::move(field))
-        , m_beginChange(std::move(beginChange))
+        , m_grid(grid)
+        , m_column(column)
     {
         connect(this, &QLineEdit::textEdited, this, [this] {
             // A change no key brought (the context menu, a drop, the selection's paste).
-            if (!m_beginChange()) {
+            if (!beginChange()) {
                 undo();
                 beep();
             }
@@ -47,7 +46,7 @@ protected:
             event->ignore();
             return;
         }
-        if (!admitKey(*this, m_field(), event, m_beginChange)) {
+        if (!admitKey(*this, m_grid->dataSource(), field(), event)) {
             event->accept();
             return;
         }
@@ -56,7 +55,7 @@ protected:
 
     void inputMethodEvent(QInputMethodEvent* event) override
     {
-        if (!event->commitString().isEmpty() && !m_beginChange()) {
+        if (!event->commitString().isEmpty() && !beginChange()) {
             event->accept();
             return;
         }
@@ -64,8 +63,11 @@ protected:
     }
 
 private:
-    std::function<const data::Field*()> m_field;
-    std::function<bool()> m_beginChange;
+    const data::Field* field() const { return m_grid->gridModel()->fieldAt(m_column); }
+    bool beginChange() const { return beginTypedChange(m_grid->dataSource(), field()); }
+
+    const DbGrid* m_grid;
+    int m_column;
 };
 
 // Tab and Shift+Tab (or Backtab), with any modifier but Alt: 1 forward, -1 back; 0 another key.
@@ -94,14 +96,10 @@ public:
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        DbGrid* grid = m_grid;
-        const int column = index.column();
-        const auto field = [grid, column] { return grid->gridModel()->fieldAt(column); };
-        auto* editor = new CellEditor(
-            field, [grid, field] { return beginTypedChange(grid->dataSource(), field()); }, parent);
+        auto* editor = new CellEditor(m_grid, index.column(), parent);
         editor->setFrame(false);
-        const data::Field* f = field();
-        const int bytes = f && f->kind() == data::FieldKind::WideText ? f->size() : -1;
+        const data::Field* field = m_grid->gridModel()->fieldAt(index.column());
+        const int bytes = field && field->kind() == data::FieldKind::WideText ? field->size() : -1;
         editor->setValidator(new FieldInputValidator(editor, [bytes] { return bytes; }));
         return editor;
     }

@@ -105,18 +105,13 @@ bool beginTypedChange(data::DataSource* source, const data::Field* field)
 {
     if (!source || !field || !field->canModify())
         return false;
-    const data::Dataset* dataset = source->dataSet();
-    if (dataset
-        && (dataset->state() == data::DatasetState::Edit
-            || dataset->state() == data::DatasetState::Insert))
-        return true;
     bool editing = false;
     runGuarded([&] { editing = source->edit(); });
     return editing;
 }
 
-bool admitKey(const QLineEdit& editor, const data::Field* field, const QKeyEvent* event,
-    const std::function<bool()>& beginChange)
+bool admitKey(const QLineEdit& editor, data::DataSource* source, const data::Field* field,
+    const QKeyEvent* event)
 {
     if (!changesText(event))
         return true;
@@ -133,7 +128,7 @@ bool admitKey(const QLineEdit& editor, const data::Field* field, const QKeyEvent
             return false;
         }
     }
-    return beginChange();
+    return beginTypedChange(source, field);
 }
 
 namespace {

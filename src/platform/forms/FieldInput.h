@@ -68,11 +68,12 @@ bool changesText(const QKeyEvent* event);
 // shown in the error box. Whether the change may be made.
 bool beginTypedChange(data::DataSource* source, const data::Field* field);
 
-// What an editor of `field` does with a key before its own handling: a character the field's
-// kind refuses, or one that would take a wide text past its byte size, beeps; a key that changes
-// the text first has `beginChange` let it. Whether the editor goes on to handle the key.
-bool admitKey(const QLineEdit& editor, const data::Field* field, const QKeyEvent* event,
-    const std::function<bool()>& beginChange);
+// What an editor of `field` on the source's dataset does with a key before its own handling: a
+// character the field's kind refuses, or one that would take a wide text past its byte size,
+// beeps; a key that changes the text first begins the change (beginTypedChange). Whether the
+// editor goes on to handle the key.
+bool admitKey(const QLineEdit& editor, data::DataSource* source, const data::Field* field,
+    const QKeyEvent* event);
 
 // After a field refused the text of its editor: the editor keeps the focus, or gets it back once
 // the box that said why has gone, with the whole text selected, so the clerk corrects it or
