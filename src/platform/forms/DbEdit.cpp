@@ -5,6 +5,7 @@
 #include "platform/forms/EnterMovesOn.h"
 #include "platform/forms/FieldInput.h"
 #include "platform/forms/GuardedCall.h"
+#include "platform/forms/TypedChange.h"
 
 #include <QKeyEvent>
 
@@ -19,11 +20,8 @@ DbEdit::DbEdit(QWidget* parent)
     }));
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
     connect(&m_link, &data::FieldLink::datasetChanged, this, &DbEdit::refresh);
-    connect(&m_link, &data::FieldLink::recordChanged, this, &DbEdit::refresh);
-    connect(&m_link, &data::FieldLink::fieldChanged, this, [this] {
-        if (!m_modified)
-            refresh();
-    });
+    connect(&m_link, &data::FieldLink::recordChanged, this, &DbEdit::follow);
+    connect(&m_link, &data::FieldLink::fieldChanged, this, &DbEdit::follow);
     m_link.setUpdateRecordHook([this] {
         try {
             updateRecord();
@@ -55,6 +53,12 @@ void DbEdit::refresh()
     setText(f ? f->displayText() : QString());
     m_refreshing = false;
     updateLook();
+}
+
+void DbEdit::follow()
+{
+    if (!keepsTyping(m_modified, dataSource()))
+        refresh();
 }
 
 void DbEdit::updateLook()
@@ -93,15 +97,7 @@ void DbEdit::onTextEdited()
     // A change that did not come through a key (the context menu): the dataset must be
     // editing too, or the change is undone.
     m_modified = true;
-    if (m_link.isEditing())
-        return;
-    const QString typed = text();
-    if (beginChange()) {
-        m_refreshing = true;
-        setText(typed);
-        m_refreshing = false;
-        m_modified = true;
-    } else {
+    if (!m_link.isEditing() && !beginChange()) {
         refresh();
         beep();
     }
@@ -136,10 +132,8 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
 
 void DbEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty() && !beginChange()) {
-        event->accept();
-        return;
-    }
+    m_heldSelection.beforeInputMethod(*this, event);
+    admitCommit(*this, dataSource(), field(), event);
     QLineEdit::inputMethodEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/FieldLink.h"
+#include "platform/forms/TypedChange.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -21,7 +22,10 @@ namespace platform::forms {
 // Backspace, Delete, paste, cut, undo) first puts the dataset into edit state, or insert on
 // a dataset without rows; a character the kind refuses beeps and changes nothing. Text that
 // comes in by any way takes the one rule of FieldInput.h: one line, and a wide text no more
-// than its size in bytes of code page 950. The typed text goes into the field when the edit
+// than its size in bytes of code page 950; an input method's commit comes in whole or not at all,
+// as a typed character (TypedChange.h). The typing stays while the row is being edited, and the
+// field's value shows again once it is not (saved, cancelled, another row). The typed text goes
+// into the field when the edit
 // loses the focus and when the dataset posts or settles; a text
 // that does not convert is shown in the error box, the field keeps its value and the focus
 // comes back with the whole text selected. Escape puts the field's value back. An edit on a
@@ -63,6 +67,8 @@ protected:
 
 private:
     void refresh();
+    // The typing while the row is being edited, else the field's value.
+    void follow();
     void updateLook();
     bool canModify() const;
     // Puts the dataset into edit (or insert) state for a change about to be typed.
@@ -70,6 +76,7 @@ private:
     void onTextEdited();
 
     data::FieldLink m_link;
+    HeldSelection m_heldSelection;
     QString m_imeName;
     bool m_modified = false;
     bool m_refreshing = false;

@@ -7,9 +7,12 @@
 #include "platform/forms/FieldInput.h"
 #include "platform/forms/GuardedCall.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/TypedChange.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -55,10 +58,8 @@ protected:
 
     void inputMethodEvent(QInputMethodEvent* event) override
     {
-        if (!event->commitString().isEmpty() && !beginChange()) {
-            event->accept();
-            return;
-        }
+        m_heldSelection.beforeInputMethod(*this, event);
+        admitCommit(*this, m_grid->dataSource(), field(), event);
         QLineEdit::inputMethodEvent(event);
     }
 
@@ -68,6 +69,7 @@ private:
 
     const DbGrid* m_grid;
     int m_column;
+    HeldSelection m_heldSelection;
 };
 
 // Tab and Shift+Tab (or Backtab), with any modifier but Alt: 1 forward, -1 back; 0 another key.
@@ -104,14 +106,23 @@ public:
         return editor;
     }
 
-    // The row shown again (the row entering edit state, a value set elsewhere) leaves a cell's
-    // typing, its caret and its selection as they are.
+    // The row shown again: the cell keeps its typing while the row is being edited and shows
+    // the stored text otherwise (a cancel made elsewhere). The same text leaves the caret and
+    // the selection as they are (the row entering edit state at the first key).
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line && (line->isModified() || line->text() == index.data(Qt::EditRole).toString()))
+        if (!line) {
+            QStyledItemDelegate::setEditorData(editor, index);
             return;
-        QStyledItemDelegate::setEditorData(editor, index);
+        }
+        if (keepsTyping(line->isModified(), m_grid->dataSource()))
+            return;
+        const QString stored = index.data(Qt::EditRole).toString();
+        if (line->text() == stored)
+            line->setModified(false);
+        else
+            line->setText(stored);
     }
 
     // Qt commits a cell by itself only when the current index has already moved on from it. The
@@ -130,11 +141,46 @@ private:
     DbGrid* m_grid;
 };
 
+// The dataset owns the current row. Whatever moves the view's current cell (a key, a click, a
+// drag, Tab, the program) asks the dataset to move first, and the cell then stands on the row the
+// dataset stands on: a move the dataset refuses does not take place on screen either. The
+// highlight is the current cell alone, wherever Qt's own handling would put it.
+class DbGrid::CurrentCell : public QItemSelectionModel {
+public:
+    explicit CurrentCell(DbGrid* grid)
+        : QItemSelectionModel(grid->m_model, grid)
+        , m_grid(grid)
+    {
+    }
+
+    void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override
+    {
+        QItemSelectionModel::setCurrentIndex(m_grid->moveDatasetTo(index), command);
+    }
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection&, SelectionFlags command) override
+    {
+        if (command == NoUpdate)
+            return;
+        const QModelIndex current = currentIndex();
+        QItemSelectionModel::select(
+            current.isValid() ? QItemSelection(current, current) : QItemSelection(),
+            ClearAndSelect);
+    }
+
+private:
+    DbGrid* m_grid;
+};
+
 DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent)
     , m_model(new DbGridModel(this))
 {
     setModel(m_model);
+    QItemSelectionModel* qtSelection = selectionModel();
+    setSelectionModel(new CurrentCell(this));
+    delete qtSelection;
     setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -160,6 +206,7 @@ DbGrid::DbGrid(QWidget* parent)
     // A row the dataset added or took away shifts the view's current index with the rows;
     // the dataset's current row is what the grid shows, so put the cell back on it.
     connect(m_model, &DbGridModel::rowCameOrWent, this, [this] { showDatasetRow(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::updateInputMethod);
     sizeColumns();
 }
 
@@ -361,88 +408,127 @@ void DbGrid::showDatasetRow(QAbstractItemView::ScrollHint scroll)
     scrollTo(index, scroll);
 }
 
-void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+QModelIndex DbGrid::moveDatasetTo(const QModelIndex& index)
 {
-    QTableView::currentChanged(current, previous);
-    // While the model adds or takes away a row the selection model moves the current index
-    // by itself, in the row numbers from before the change: not a move of the clerk's.
-    if (m_following || !current.isValid() || m_model->isChangingRows())
-        return;
     data::Dataset* dataset = m_model->dataset();
-    if (!dataset || !dataset->isActive() || current.row() == m_model->currentRow())
-        return;
-    // The grid moves the dataset: settle, then go to the row, which may have moved up when
-    // the row it left was a new one that was dropped.
-    int target = current.row();
+    // While the model adds or takes away a row Qt moves the current index by itself, in the row
+    // numbers from before the change: not a move of the clerk's.
+    if (!index.isValid() || m_following || m_model->isChangingRows() || !dataset
+        || !dataset->isActive() || index.row() == m_model->currentRow())
+        return index;
+    // Settle, then go to the row, which may have moved up when the row left was a new one that
+    // was dropped.
+    const QModelIndex before = currentIndex();
+    int target = index.row();
     const bool inserting = dataset->state() == data::DatasetState::Insert;
     const int insertAt = dataset->insertPosition();
-    const int before = dataset->recordCount();
+    const int count = dataset->recordCount();
     m_following = true;
-    act([&] {
+    const bool moved = act([&] {
         dataset->settle();
-        if (inserting && dataset->recordCount() == before && target > insertAt)
+        if (inserting && dataset->recordCount() == count && target > insertAt)
             --target;
         dataset->moveTo(target);
     });
     m_following = false;
-    if (m_model->currentRow() != current.row() || !selectionModel()->isSelected(current))
-        showDatasetRow();
+    const int row = m_model->currentRow();
+    if (!moved && before.isValid() && before.row() == row)
+        return before; // refused: the cell stays where it was, column and all
+    return row < 0 ? QModelIndex() : m_model->index(row, index.column());
 }
 
-// A click on a row below a new row that the click drops lands, once the row is gone, on the
-// row under the pointer: the view selects by position, so the highlight is set right again.
-void DbGrid::mousePressEvent(QMouseEvent* event)
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QTableView::mousePressEvent(event);
-    showDatasetRow();
+    QTableView::currentChanged(current, previous);
+    updateInputMethod();
 }
 
-void DbGrid::mouseMoveEvent(QMouseEvent* event)
+void DbGrid::focusInEvent(QFocusEvent* event)
 {
-    QTableView::mouseMoveEvent(event);
-    if (event->buttons() != Qt::NoButton)
-        showDatasetRow();
+    QTableView::focusInEvent(event);
+    updateInputMethod();
 }
 
-void DbGrid::mouseReleaseEvent(QMouseEvent* event)
+void DbGrid::updateInputMethod()
 {
-    QTableView::mouseReleaseEvent(event);
-    showDatasetRow();
+    // Qt lets an input method in only over an editable current cell; typing into a grid without
+    // rows starts a row in its first column, so the input method must reach that too.
+    const QModelIndex current = currentIndex();
+    const data::Field* field = m_model->fieldAt(current.isValid() ? current.column() : 0);
+    setAttribute(Qt::WA_InputMethodEnabled, field && field->canModify());
+}
+
+bool DbGrid::cellOpens(const QModelIndex& index, bool onBrowsingRow) const
+{
+    const data::Field* field = m_model->fieldAt(index.column());
+    const data::Dataset* dataset = m_model->dataset();
+    if (!field || !dataset || !field->canModify() || index.row() != m_model->currentRow())
+        return false;
+    if (dataset->state() != data::DatasetState::Browse)
+        return true;
+    return onBrowsingRow && dataSource() && dataSource()->autoEdit();
+}
+
+QLineEdit* DbGrid::openForTyping(int column, const QString& text)
+{
+    const data::Dataset* dataset = m_model->dataset();
+    data::Field* field = m_model->fieldAt(column);
+    if (!dataset || !dataset->isActive() || !field || text.isEmpty())
+        return nullptr;
+    // The text replaces the cell's: the field takes it whole, or it beeps.
+    if (!field->canModify() || !fieldTakes(field, QString(), text)) {
+        beep();
+        return nullptr;
+    }
+    // The first change: the row goes into edit state (on a grid without rows a new row comes)
+    // before the cell opens to take it.
+    if (!beginTypedChange(dataSource(), field))
+        return nullptr;
+    const QModelIndex cell = m_model->index(m_model->currentRow(), column);
+    if (cell != currentIndex())
+        setCurrentIndex(cell);
+    if (currentIndex() != cell || !QTableView::edit(cell, AllEditTriggers, nullptr))
+        return nullptr;
+    return openEditor();
 }
 
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    data::Field* field = m_model->fieldAt(index.column());
-    data::Dataset* dataset = m_model->dataset();
-    if (trigger == AnyKeyPressed || trigger == EditKeyPressed || trigger == DoubleClicked) {
-        if (!field || !dataset || index.row() != m_model->currentRow())
+    if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!isCharacterKey(key) || index.row() != m_model->currentRow())
             return false;
-        if (trigger == AnyKeyPressed) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (!isCharacterKey(key))
-                return false;
-            if (!field->canModify() || refusesCharacter(field->kind(), key)) {
-                beep();
-                return false;
-            }
-            // The character is the first change: the row goes into edit state (on an empty
-            // table a new row comes) before the cell opens to take it.
-            if (!beginTypedChange(dataSource(), field))
-                return false;
-        } else if (!field->canModify() || !dataSource()
-            || (!dataSource()->autoEdit() && dataset->state() == data::DatasetState::Browse)) {
-            return false; // F2 and a double-click open the cell, the row still browsing
-        }
-        return QTableView::edit(
-            m_model->index(m_model->currentRow(), index.column()), trigger, event);
+        QLineEdit* editor = openForTyping(index.column(), key->text());
+        if (editor)
+            QCoreApplication::sendEvent(editor, event);
+        return editor != nullptr;
     }
+    // F2, a double-click, an input method's composition: the cell opens, the row still browsing.
+    if (trigger == AnyKeyPressed || trigger == EditKeyPressed || trigger == DoubleClicked)
+        return cellOpens(index, true) && QTableView::edit(index, trigger, event);
     // Any other opening of a cell (the next cell after Tab) only while the row is being
     // edited: a cell never takes text into a row in browse state.
-    if (field && dataset && index.row() == m_model->currentRow() && field->canModify()
-        && dataset->state() != data::DatasetState::Browse)
-        return QTableView::edit(index, trigger, event);
-    return false;
+    return cellOpens(index, false) && QTableView::edit(index, trigger, event);
 }
+
+void DbGrid::inputMethodEvent(QInputMethodEvent* event)
+{
+    // A commit into a closed cell is typed text (Qt would open the cell and drop the commit).
+    // A composition opens the cell as F2 does and goes there; Qt keeps the focus on the grid
+    // until the commit comes.
+    if (openEditor() || event->commitString().isEmpty()) {
+        QTableView::inputMethodEvent(event);
+        return;
+    }
+    event->accept();
+    const QModelIndex current = currentIndex();
+    if (QLineEdit* editor = openForTyping(
+            current.isValid() ? current.column() : 0, oneLineInput(event->commitString())))
+        QCoreApplication::sendEvent(editor, event);
+}
+
+// Qt's type-ahead search would move the row on a key the grid refused.
+void DbGrid::keyboardSearch(const QString&) { }
 
 void DbGrid::tabTo(bool forward, bool openNext)
 {
@@ -464,8 +550,8 @@ void DbGrid::tabTo(bool forward, bool openNext)
     if (!next.isValid())
         return;
     setCurrentIndex(next);
-    if (openNext && currentIndex() == next && next.row() == current.row())
-        QAbstractItemView::edit(next);
+    if (openNext && currentIndex() == next && next.row() == current.row() && cellOpens(next, false))
+        edit(next, AllEditTriggers, nullptr);
 }
 
 void DbGrid::confirmDelete()
@@ -570,13 +656,8 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     if (active && lastRow < 0 && isCharacterKey(event)) {
         // Typing into a grid without rows starts a new row and types into its first cell.
         event->accept();
-        bool editing = false;
-        if (act([&] { editing = dataSource() && dataSource()->edit(); }) && editing
-            && m_model->rowCount() > 0) {
-            const QModelIndex first = m_model->index(m_model->currentRow(), 0);
-            setCurrentIndex(first);
-            edit(first, AnyKeyPressed, event);
-        }
+        if (QLineEdit* editor = openForTyping(0, event->text()))
+            QCoreApplication::sendEvent(editor, event);
         return;
     }
     QTableView::keyPressEvent(event);

@@ -22,6 +22,11 @@ class DbGridModel;
 // untouched new row; a click on a row, or on its indicator, settles and moves there. When the
 // dataset jumps to a row (a search), the row is brought to the middle of the visible rows.
 //
+// The dataset owns the current row: a key or a click asks it to move, and the current cell and
+// its highlight then stand on the dataset's row, so a move the database refuses leaves both on
+// the row being edited. An input method's commit into a closed cell is typed text, as a
+// character is; a composition opens the cell without editing the row until it commits.
+//
 // The open cell's text goes into the record, and the cell closes, before anything leaves the
 // cell: a move, Tab, Enter, the focus going elsewhere, a save made elsewhere. A text the field
 // refuses is shown once in the error box and stops what was under way; the cell stays open
@@ -50,22 +55,35 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyboardSearch(const QString& search) override;
     void changeEvent(QEvent* event) override;
 
 private:
     class CellDelegate;
+    class CurrentCell;
 
     void sizeColumns();
     void followDataset(int from, int to);
     // Puts the current cell and the highlight on the dataset's current row, keeping the column,
     // without moving the dataset.
     void showDatasetRow(QAbstractItemView::ScrollHint scroll = EnsureVisible);
+    // Asks the dataset to move to the row of `index` (settling first); where the current cell is
+    // to stand then: on the dataset's row, and where it was when the dataset refused.
+    QModelIndex moveDatasetTo(const QModelIndex& index);
+    void updateInputMethod();
+    // Whether a cell of the current row may open: an editable field, and the row being edited,
+    // or `onBrowsingRow` and the data source editing by itself (F2, a double-click).
+    bool cellOpens(const QModelIndex& index, bool onBrowsingRow) const;
+    // Text typed into the closed current cell (a character key, an input method's commit): the
+    // field takes it whole or it beeps; the row's change begins (a new row in a grid without
+    // rows) and the cell opens with its text selected, to be replaced. The cell's editor; null
+    // when nothing opened.
+    QLineEdit* openForTyping(int column, const QString& text);
     // Runs a dataset operation, guarded; false when it failed (shown in the error box).
     template <class F> bool act(F&& operation);
     // The in-place editor while a cell is open; null otherwise.

@@ -1,11 +1,6 @@
 #include "platform/forms/FieldInput.h"
 
 #include "platform/data/CodePage.h"
-#include "platform/data/DataSource.h"
-#include "platform/data/Dataset.h"
-#include "platform/data/Field.h"
-#include "platform/data/ValueText.h"
-#include "platform/forms/Beep.h"
 #include "platform/forms/GuardedCall.h"
 
 #include <QCoreApplication>
@@ -13,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -77,11 +71,6 @@ bool lostToClick(const QFocusEvent* event)
         || QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
-bool refusesCharacter(data::FieldKind kind, const QKeyEvent* event)
-{
-    return isCharacterKey(event) && !data::acceptsCharacter(kind, event->text().at(0));
-}
-
 bool changesText(const QKeyEvent* event)
 {
     for (const QKeySequence::StandardKey key :
@@ -101,36 +90,6 @@ bool changesText(const QKeyEvent* event)
     return isCharacterKey(event);
 }
 
-bool beginTypedChange(data::DataSource* source, const data::Field* field)
-{
-    if (!source || !field || !field->canModify())
-        return false;
-    bool editing = false;
-    runGuarded([&] { editing = source->edit(); });
-    return editing;
-}
-
-bool admitKey(const QLineEdit& editor, data::DataSource* source, const data::Field* field,
-    const QKeyEvent* event)
-{
-    if (!changesText(event))
-        return true;
-    if (field && refusesCharacter(field->kind(), event)) {
-        beep();
-        return false;
-    }
-    if (field && field->kind() == data::FieldKind::WideText && isCharacterKey(event)) {
-        QString rest = editor.text();
-        if (editor.hasSelectedText())
-            rest.remove(editor.selectionStart(), editor.selectedText().size());
-        if (!data::cp950InsertFits(rest, event->text(), field->size())) {
-            beep();
-            return false;
-        }
-    }
-    return beginTypedChange(source, field);
-}
-
 namespace {
 
 // Runs a call when the event loop it was asked from has control again: past the event under
@@ -144,10 +103,11 @@ public:
     {
         deleteLater();
     }
+    // An exception must not leave a destructor, where it would end the program.
     ~WhenBack() override
     {
         if (m_context)
-            m_call();
+            runGuarded(m_call);
     }
 
 private:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/data/FieldDef.h"
-
 #include <QString>
 #include <QValidator>
 
@@ -10,11 +8,6 @@
 class QFocusEvent;
 class QKeyEvent;
 class QLineEdit;
-
-namespace platform::data {
-class DataSource;
-class Field;
-}
 
 namespace platform::forms {
 
@@ -56,24 +49,9 @@ bool leavesField(const QFocusEvent* event);
 // the box takes the button state with it.
 bool lostToClick(const QFocusEvent* event);
 
-// A character key that a field of this kind does not take (a letter in a number field).
-bool refusesCharacter(data::FieldKind kind, const QKeyEvent* event);
-
 // A key that changes a one-line editor's text: a character, Backspace, Delete, paste, cut, undo,
 // redo.
 bool changesText(const QKeyEvent* event);
-
-// For a change about to be typed into an editor of `field` on the source's dataset: the dataset
-// goes into edit state (insert on one without rows) unless it is editing already; a refusal is
-// shown in the error box. Whether the change may be made.
-bool beginTypedChange(data::DataSource* source, const data::Field* field);
-
-// What an editor of `field` on the source's dataset does with a key before its own handling: a
-// character the field's kind refuses, or one that would take a wide text past its byte size,
-// beeps; a key that changes the text first begins the change (beginTypedChange). Whether the
-// editor goes on to handle the key.
-bool admitKey(const QLineEdit& editor, data::DataSource* source, const data::Field* field,
-    const QKeyEvent* event);
 
 // After a field refused the text of its editor: the editor keeps the focus, or gets it back once
 // the box that said why has gone, with the whole text selected, so the clerk corrects it or

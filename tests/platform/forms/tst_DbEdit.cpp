@@ -311,16 +311,21 @@ void DbEditTest::everyWayInTakesOneLine_data()
     QTest::addColumn<QString>("incoming");
     QTest::addColumn<QString>("kept"); // after "first", 5 of i_name's 10 bytes
 
+    // An input method's commit is one typed unit: it comes in whole or not at all.
     const struct {
         const char* name;
         QString incoming;
         QString kept;
+        QString keptOfACommit;
     } texts[] = {
-        { "lines", QStringLiteral("ab\r\ncd\nef"), QStringLiteral("firstab") },
-        { "tab", QStringLiteral("a\tb"), QStringLiteral("firstab") },
-        { "leading NUL", QString(QChar(0)) + QStringLiteral("ab"), QStringLiteral("firstab") },
-        { "over-long Chinese", QStringLiteral("員工姓名"), QStringLiteral("first員工") },
-        { "nothing left", QStringLiteral("\nab"), QStringLiteral("first") },
+        { "lines", QStringLiteral("ab\r\ncd\nef"), QStringLiteral("firstab"),
+            QStringLiteral("firstab") },
+        { "tab", QStringLiteral("a\tb"), QStringLiteral("firstab"), QStringLiteral("firstab") },
+        { "leading NUL", QString(QChar(0)) + QStringLiteral("ab"), QStringLiteral("firstab"),
+            QStringLiteral("firstab") },
+        { "over-long Chinese", QStringLiteral("員工姓名"), QStringLiteral("first員工"),
+            QStringLiteral("first") },
+        { "nothing left", QStringLiteral("\nab"), QStringLiteral("first"), QStringLiteral("first") },
     };
     const struct {
         const char* name;
@@ -334,7 +339,9 @@ void DbEditTest::everyWayInTakesOneLine_data()
     };
     for (const auto& way : ways)
         for (const auto& text : texts)
-            QTest::addRow("%s: %s", way.name, text.name) << way.way << text.incoming << text.kept;
+            QTest::addRow("%s: %s", way.name, text.name)
+                << way.way << text.incoming
+                << (way.way == WayIn::InputMethod ? text.keptOfACommit : text.kept);
 }
 
 // Every way text comes into the edit, through the widget's own handling of it.
@@ -400,6 +407,8 @@ void DbEditTest::everyWayInTakesOneLine()
     QCOMPARE(name->text(), kept);
     if (kept != QStringLiteral("first"))
         QCOMPARE(m_form->Items->state(), DatasetState::Edit);
+    else if (way == WayIn::InputMethod)
+        QCOMPARE(m_form->Items->state(), DatasetState::Browse); // a refused commit begins nothing
     QTest::keyClick(name, Qt::Key_Tab);
     m_form->Items->settle();
     QCOMPARE(scalar("SELECT i_name FROM item WHERE rowid = 1").toString(), kept);

@@ -9,6 +9,7 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "platform/forms/Beep.h"
 #include "platform/forms/DbEdit.h"
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/DbGridModel.h"
@@ -49,6 +50,7 @@ private:
     // "grid", "cell" (an open cell of the current row), "edit" (the data-bound edit), with
     // ", selected" where the whole of a text is selected.
     QString focus() const;
+    QString stateName() const;
     void checkGridFollowsTable();
     QModelIndex cell(int row, int column) const { return m_grid->model()->index(row, column); }
 
@@ -110,6 +112,8 @@ void DbGridTest::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_grid->setFocus(Qt::TabFocusReason);
     m_boxes = std::make_unique<fixture::AnsweredBoxes>();
+    // Qt's own warning when the grid refuses to open a cell it was asked to.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("editing failed")));
 }
 
 void DbGridTest::cleanup()
@@ -152,12 +156,17 @@ QString DbGridTest::focus() const
 
 // Steps, blank-separated: "click:r,c" and "dbl:r,c" click and double-click a cell; "ind:r" clicks
 // a row's indicator; "key:Name" presses a key on the focused widget (the grid or its open cell);
-// "type:text" types characters; "paste:text" pastes into the focused cell as its context menu
-// does; "del:ok" and "del:cancel" press Ctrl+Delete and answer the question; "edit:text" clicks
-// the data-bound edit and types into it; "save" clicks the save button; "post" saves as a
-// shortcut would, the focus staying; "append" and "delete" are the table's own; "leave" moves the
-// focus out of the grid; "noautoedit" turns the data source's automatic edit off; "nodelete" has
-// the database refuse deletes.
+// "type:text" types characters; "commit:text" and "preedit:text" are an input method's commit
+// and composition sent to the focused widget; "paste:text" pastes into the focused cell as its
+// context menu does; "del:ok" and "del:cancel" press Ctrl+Delete and answer the question;
+// "edit:text" clicks the data-bound edit and types into it; "save" clicks the save button; "post"
+// saves as a shortcut would, the focus staying; "append", "delete" and "cancel" are the table's
+// own; "leave" moves the focus out of the grid; "noautoedit" turns the data source's automatic
+// edit off; "nodelete" and "noupdate" have the database refuse deletes and updates; "empty" starts
+// over on a table without rows.
+// Checks on the way: "follows" (the grid's current cell, highlight and row mark stand on the
+// table's current row), "state:browse|edit|insert", "beeps:n" (since the script began) and
+// "cell:text" (the open cell and its text).
 void DbGridTest::run(const QString& script)
 {
     static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
@@ -169,6 +178,8 @@ void DbGridTest::run(const QString& script)
         { QStringLiteral("Escape"), { Qt::Key_Escape, Qt::NoModifier } },
         { QStringLiteral("Return"), { Qt::Key_Return, Qt::NoModifier } },
         { QStringLiteral("PageDown"), { Qt::Key_PageDown, Qt::NoModifier } },
+        { QStringLiteral("PageUp"), { Qt::Key_PageUp, Qt::NoModifier } },
+        { QStringLiteral("CtrlHome"), { Qt::Key_Home, Qt::ControlModifier } },
         { QStringLiteral("F2"), { Qt::Key_F2, Qt::NoModifier } },
         { QStringLiteral("End"), { Qt::Key_End, Qt::NoModifier } },
         { QStringLiteral("Backspace"), { Qt::Key_Backspace, Qt::NoModifier } },
@@ -178,6 +189,7 @@ void DbGridTest::run(const QString& script)
             QTest::sendKeyEvent(
                 QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     };
+    const int beepsBefore = beepCount();
     for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString verb = step.section(QLatin1Char(':'), 0, 0);
         const QString arg = step.section(QLatin1Char(':'), 1);
@@ -204,6 +216,14 @@ void DbGridTest::run(const QString& script)
             QTest::keyClick(QApplication::focusWidget(), keys[arg].first, keys[arg].second);
         } else if (verb == QLatin1String("type")) {
             typeInto(arg);
+        } else if (verb == QLatin1String("commit") || verb == QLatin1String("preedit")) {
+            const bool commit = verb == QLatin1String("commit");
+            QInputMethodEvent event(commit ? QString() : arg,
+                { QInputMethodEvent::Attribute(
+                    QInputMethodEvent::Cursor, commit ? 0 : int(arg.size()), 1) });
+            if (commit)
+                event.setCommitString(arg);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
         } else if (verb == QLatin1String("paste")) {
             auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             QVERIFY2(line, qPrintable(step));
@@ -224,6 +244,25 @@ void DbGridTest::run(const QString& script)
         } else if (verb == QLatin1String("nodelete")) {
             m_db->exec(QStringLiteral("CREATE TRIGGER kept BEFORE DELETE ON t_user BEGIN "
                                       "SELECT RAISE(ABORT, 'rows are kept'); END"));
+        } else if (verb == QLatin1String("noupdate")) {
+            m_db->exec(QStringLiteral("CREATE TRIGGER fixed BEFORE UPDATE ON t_user BEGIN "
+                                      "SELECT RAISE(ABORT, 'no update'); END"));
+        } else if (verb == QLatin1String("empty")) {
+            m_db->exec(QStringLiteral("DELETE FROM t_user"));
+            m_table->close();
+            m_table->open();
+        } else if (verb == QLatin1String("cancel")) {
+            m_table->cancel();
+        } else if (verb == QLatin1String("follows")) {
+            checkGridFollowsTable();
+        } else if (verb == QLatin1String("state")) {
+            QCOMPARE(stateName(), arg);
+        } else if (verb == QLatin1String("beeps")) {
+            QCOMPARE(beepCount() - beepsBefore, arg.toInt());
+        } else if (verb == QLatin1String("cell")) {
+            auto* line = qobject_cast<QLineEdit*>(m_grid->indexWidget(m_grid->currentIndex()));
+            QVERIFY2(line, qPrintable(step));
+            QCOMPARE(line->text(), arg);
         } else if (verb == QLatin1String("append")) {
             m_table->append();
         } else if (verb == QLatin1String("delete")) {
@@ -233,10 +272,18 @@ void DbGridTest::run(const QString& script)
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
+        if (QTest::currentTestFailed())
+            return;
         // Until a box that came has gone and the window is active again.
         QCoreApplication::processEvents();
         QTRY_VERIFY2(QApplication::activeWindow() == m_window.get(), qPrintable(step));
     }
+}
+
+QString DbGridTest::stateName() const
+{
+    static const char* const names[] = { "inactive", "browse", "edit", "insert" };
+    return QString::fromLatin1(names[int(m_table->state())]);
 }
 
 void DbGridTest::checkGridFollowsTable()
@@ -463,6 +510,73 @@ void DbGridTest::keysAndClicks_data()
         << "browse" << ""
         << "grid";
 
+    QTest::newRow("F2, then Tab on a browsing row opens no other cell")
+        << "click:1,0 key:F2 key:Tab" << start << "1,1"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("with automatic edit off, a typed letter does not search the column")
+        << "noautoedit click:0,0 type:D" << start << "0,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("a character a number column refuses, typed on a closed cell")
+        << "click:1,4 type:x beeps:1" << start << "1,4"
+        << "browse" << ""
+        << "grid";
+
+    // The database refusing the write that starts a move: the move does not take place, on
+    // screen either, so a delete then takes the row being edited.
+    const QString noUpdate = QStringLiteral("no update.|") + deleteRecord;
+    for (const char* move : { "key:Down", "key:PageDown" })
+        QTest::addRow("a write refused on %s", move)
+            << QStringLiteral("noupdate click:0,1 type:X %1 follows state:edit del:ok")
+                   .arg(QLatin1String(move))
+            << QStringLiteral("%1,Cy/A01/,Dee/C01/").arg(bob) << "0,1"
+            << "browse" << noUpdate << "grid";
+    for (const char* move : { "key:Up", "key:PageUp", "key:CtrlHome", "click:0,0", "ind:0" })
+        QTest::addRow("a write refused on %s", move)
+            << QStringLiteral("noupdate click:2,1 type:X %1 follows state:edit del:ok")
+                   .arg(QLatin1String(move))
+            << QStringLiteral("Ann/B01/,%1,Dee/C01/").arg(bob) << "2,1"
+            << "browse" << noUpdate << "grid";
+
+    // An input method's commit is typed text; its composition opens the cell and edits nothing.
+    const QString chinese = QStringLiteral("Ann/B01/,王李/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/");
+    QTest::newRow("commits into a closed cell")
+        << "click:1,0 commit:王 state:edit commit:李 key:Down" << chinese << "2,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("commits into a cell opened by F2")
+        << "click:1,0 key:F2 state:browse commit:王 commit:李 key:Down" << chinese << "2,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("commits into a grid without rows")
+        << "empty commit:王 state:insert commit:李 key:Up" << QStringLiteral("王李//") << "0,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("a composition, then its commit")
+        << "click:1,0 preedit:li state:browse cell:Bob commit:王 preedit:wa commit:李 key:Down"
+        << chinese << "2,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("a composition dropped leaves the cell as it was")
+        << "click:1,0 preedit:wa preedit: state:browse cell:Bob key:Down" << start << "2,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("a commit past the field's size, into a closed cell")
+        << "click:1,0 commit:王李王李王李 beeps:1 state:browse key:Down" << start << "2,0"
+        << "browse" << ""
+        << "grid";
+    QTest::newRow("a commit a number column refuses, into a closed cell")
+        << "click:1,4 commit:王 beeps:1 state:browse" << start << "1,4"
+        << "browse" << ""
+        << "grid";
+
+    // A cancel made elsewhere: the open cell shows the stored text again.
+    QTest::newRow("a cancel that takes no focus, with typing in the open cell")
+        << "click:1,0 type:QQ cancel state:browse cell:Bob key:Down" << start << "2,0"
+        << "browse" << ""
+        << "grid";
+
     // A save that takes no focus takes the open cell and closes it.
     QTest::newRow("a save that takes no focus writes the open cell and closes it")
         << "click:1,0 type:Bea post"
@@ -524,8 +638,7 @@ void DbGridTest::keysAndClicks()
     QCOMPARE(this->stored(), stored);
     const QModelIndex at = m_grid->currentIndex();
     QCOMPARE(QStringLiteral("%1,%2").arg(at.row()).arg(at.column()), current);
-    static const char* const names[] = { "inactive", "browse", "edit", "insert" };
-    QCOMPARE(QString::fromLatin1(names[int(m_table->state())]), state);
+    QCOMPARE(stateName(), state);
     QCOMPARE(m_boxes->texts().join(QLatin1Char('|')), boxes);
     QCOMPARE(this->focus(), focus);
     checkGridFollowsTable();
