@@ -6,6 +6,7 @@
 
 #include "support/AnsweredBoxes.h"
 #include "support/DataFixture.h"
+#include "support/XServerKeyboard.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
@@ -34,6 +35,7 @@ class DbGridTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void keysAndClicks_data();
@@ -41,6 +43,8 @@ private slots:
     void aDeleteByTheTableLeavesTheGridOnTheFollowingRow_data();
     void aDeleteByTheTableLeavesTheGridOnTheFollowingRow();
     void aPasteIntoACellKeepsTheFirstLine();
+    void anInputMethodThroughTheXServer_data();
+    void anInputMethodThroughTheXServer();
 
 private:
     void run(const QString& script);
@@ -61,7 +65,20 @@ private:
     DbGrid* m_grid = nullptr;
     DbEdit* m_edit = nullptr;
     std::unique_ptr<fixture::AnsweredBoxes> m_boxes;
+    QTemporaryDir m_composeFolder;
 };
+
+// An input method of the test's own: X compose sequences that make Chinese characters. The
+// compose input context reads its table once, at the first key it takes.
+void DbGridTest::initTestCase()
+{
+    QVERIFY(!fixture::installComposeFile(m_composeFolder.path(),
+        { { { QStringLiteral("Multi_key"), QStringLiteral("w"), QStringLiteral("a") },
+              QStringLiteral("王") },
+            { { QStringLiteral("Multi_key"), QStringLiteral("l"), QStringLiteral("i") },
+                QStringLiteral("李") } })
+                 .isEmpty());
+}
 
 void DbGridTest::init()
 {
@@ -161,9 +178,9 @@ QString DbGridTest::focus() const
 // context menu does; "del:ok" and "del:cancel" press Ctrl+Delete and answer the question;
 // "edit:text" clicks the data-bound edit and types into it; "save" clicks the save button; "post"
 // saves as a shortcut would, the focus staying; "append", "delete" and "cancel" are the table's
-// own; "leave" moves the focus out of the grid; "noautoedit" turns the data source's automatic
-// edit off; "nodelete" and "noupdate" have the database refuse deletes and updates; "empty" starts
-// over on a table without rows.
+// own; "leave" and "enter" move the focus out of the grid and into it; "noautoedit" turns the
+// data source's automatic edit off; "nodelete" and "noupdate" have the database refuse deletes
+// and updates; "empty" starts over on a table without rows.
 // Checks on the way: "follows" (the grid's current cell, highlight and row mark stand on the
 // table's current row), "state:browse|edit|insert", "beeps:n" (since the script began) and
 // "cell:text" (the open cell and its text).
@@ -269,6 +286,8 @@ void DbGridTest::run(const QString& script)
             m_table->deleteRecord();
         } else if (verb == QLatin1String("leave")) {
             m_edit->setFocus(Qt::TabFocusReason);
+        } else if (verb == QLatin1String("enter")) {
+            m_grid->setFocus(Qt::TabFocusReason);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -674,6 +693,37 @@ void DbGridTest::aPasteIntoACellKeepsTheFirstLine()
     run(QStringLiteral("key:Up"));
     QCOMPARE(stored(),
         QStringLiteral("Ann/B01/,Bob/A02/ClerkB/2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/"));
+}
+
+void DbGridTest::anInputMethodThroughTheXServer_data()
+{
+    QTest::addColumn<QString>("script"); // before the keys
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("into a closed cell")
+        << "click:1,0" << QStringLiteral("Ann/B01/,王李/A02//2001-02-03 00:00:00/2.5,Cy/A01/,Dee/C01/");
+    QTest::newRow("into a grid without rows")
+        << "empty leave enter" << QStringLiteral("王李//");
+}
+
+// The keys go through the X server and Qt's input context, which hands the grid only the
+// commits, and only where the grid lets an input method in: the way a clerk's typing comes.
+void DbGridTest::anInputMethodThroughTheXServer()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("The keys come through an X server; the X server run takes it.");
+    QFETCH(QString, script);
+    QFETCH(QString, stored);
+    run(script);
+    if (QTest::currentTestFailed())
+        return;
+    fixture::XServerKeyboard keyboard;
+    QVERIFY2(keyboard.isReady(), qPrintable(keyboard.error()));
+    QVERIFY2(keyboard.type({ QStringLiteral("Multi_key"), QStringLiteral("w"), QStringLiteral("a"),
+                 QStringLiteral("Multi_key"), QStringLiteral("l"), QStringLiteral("i"),
+                 QStringLiteral("Up") }),
+        qPrintable(keyboard.error()));
+    QCOMPARE(this->stored(), stored);
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 QTEST_MAIN(DbGridTest)
