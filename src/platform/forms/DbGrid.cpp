@@ -3,6 +3,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/forms/Beep.h"
+#include "platform/forms/DbGridCell.h"
 #include "platform/forms/DbGridModel.h"
 #include "platform/forms/FieldInput.h"
 #include "platform/forms/GuardedCall.h"
@@ -15,131 +16,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 
 namespace platform::forms {
-
-namespace {
-
-// The in-place editor: the characters the field's kind takes, within its byte size. The first
-// change typed into it puts the row into edit state, as in a data-bound edit; where the row
-// cannot be edited, the change is not made.
-class CellEditor : public QLineEdit {
-public:
-    CellEditor(const DbGrid* grid, int column, QWidget* parent)
-        : QLineEdit(parent)
-        , m_grid(grid)
-        , m_column(column)
-    {
-        connect(this, &QLineEdit::textEdited, this, [this] {
-            // A change no key brought (the context menu, a drop, the selection's paste).
-            if (!beginChange()) {
-                undo();
-                beep();
-            }
-        });
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        // Ctrl+Delete deletes the row (the grid's key), not a word of the cell.
-        if (event->key() == Qt::Key_Delete
-            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-            event->ignore();
-            return;
-        }
-        if (!admitKey(*this, m_grid->dataSource(), field(), event)) {
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-
-    void inputMethodEvent(QInputMethodEvent* event) override
-    {
-        m_heldSelection.beforeInputMethod(*this, event);
-        admitCommit(*this, m_grid->dataSource(), field(), event);
-        QLineEdit::inputMethodEvent(event);
-    }
-
-private:
-    const data::Field* field() const { return m_grid->gridModel()->fieldAt(m_column); }
-    bool beginChange() const { return beginTypedChange(m_grid->dataSource(), field()); }
-
-    const DbGrid* m_grid;
-    int m_column;
-    HeldSelection m_heldSelection;
-};
-
-// Tab and Shift+Tab (or Backtab), with any modifier but Alt: 1 forward, -1 back; 0 another key.
-int tabDirection(const QKeyEvent* event)
-{
-    if (event->modifiers() & Qt::AltModifier)
-        return 0;
-    if (event->key() == Qt::Key_Backtab
-        || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
-        return -1;
-    return event->key() == Qt::Key_Tab ? 1 : 0;
-}
-
-} // namespace
-
-// Makes the cell editors, and hands their keys, their focus and their commits to the grid:
-// Qt's own handling commits a cell and moves on whether or not the field took the text.
-class DbGrid::CellDelegate : public QStyledItemDelegate {
-public:
-    explicit CellDelegate(DbGrid* grid)
-        : QStyledItemDelegate(grid)
-        , m_grid(grid)
-    {
-    }
-
-    QWidget* createEditor(
-        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        auto* editor = new CellEditor(m_grid, index.column(), parent);
-        editor->setFrame(false);
-        const data::Field* field = m_grid->gridModel()->fieldAt(index.column());
-        const int bytes = field && field->kind() == data::FieldKind::WideText ? field->size() : -1;
-        editor->setValidator(new FieldInputValidator(editor, [bytes] { return bytes; }));
-        return editor;
-    }
-
-    // The row shown again: the cell keeps its typing while the row is being edited and shows
-    // the stored text otherwise (a cancel made elsewhere). The same text leaves the caret and
-    // the selection as they are (the row entering edit state at the first key).
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (!line) {
-            QStyledItemDelegate::setEditorData(editor, index);
-            return;
-        }
-        if (keepsTyping(line->isModified(), m_grid->dataSource()))
-            return;
-        const QString stored = index.data(Qt::EditRole).toString();
-        if (line->text() == stored)
-            line->setModified(false);
-        else
-            line->setText(stored);
-    }
-
-    // Qt commits a cell by itself only when the current index has already moved on from it. The
-    // grid takes the open cell before anything moves (DbGrid::takeOpenCell), so here the cell
-    // belongs to a row that is no longer current and its text is not taken.
-    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override { }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* editor = qobject_cast<QLineEdit*>(object);
-        return editor && m_grid->cellEvent(editor, event);
-    }
-
-private:
-    DbGrid* m_grid;
-};
 
 // The dataset owns the current row. Whatever moves the view's current cell (a key, a click, a
 // drag, Tab, the program) asks the dataset to move first, and the cell then stands on the row the
@@ -181,7 +59,8 @@ DbGrid::DbGrid(QWidget* parent)
     QItemSelectionModel* qtSelection = selectionModel();
     setSelectionModel(new CurrentCell(this));
     delete qtSelection;
-    setItemDelegate(new CellDelegate(this));
+    m_cell = new OpenCell(this);
+    setItemDelegate(m_cell);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
@@ -200,7 +79,7 @@ DbGrid::DbGrid(QWidget* parent)
     verticalHeader()->setSectionsClickable(true);
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, &DbGrid::indicatorPressed);
     // A save or move made elsewhere (a button, a search) takes the cell being typed too.
-    m_model->link().setUpdateRecordHook([this] { takeOpenCell(); });
+    m_model->link().setUpdateRecordHook([this] { m_cell->take(); });
     connect(m_model, &DbGridModel::currentRowChanged, this, &DbGrid::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::sizeColumns);
     // A row the dataset added or took away shifts the view's current index with the rows;
@@ -282,103 +161,10 @@ bool DbGrid::isUntouchedNewRow() const
     return dataset && dataset->state() == data::DatasetState::Insert && !dataset->isModified();
 }
 
-QLineEdit* DbGrid::openEditor() const
-{
-    if (state() != EditingState)
-        return nullptr;
-    return qobject_cast<QLineEdit*>(indexWidget(currentIndex()));
-}
-
-void DbGrid::takeOpenCell(bool byClick)
-{
-    QLineEdit* editor = openEditor();
-    if (!editor)
-        return;
-    try {
-        m_model->setData(currentIndex(), editor->text(), Qt::EditRole);
-    } catch (...) {
-        keepRefusedText(editor, byClick);
-        throw;
-    }
-    dropOpenCell();
-}
-
-bool DbGrid::closeOpenCell(bool byClick)
-{
-    return act([&] { takeOpenCell(byClick); });
-}
-
-void DbGrid::dropOpenCell()
-{
-    QLineEdit* editor = openEditor();
-    if (!editor)
-        return;
-    // Right after a box the window may not have the focus back yet; it is still the cell's, and
-    // goes to the grid, not to the form's next control, once the window has it again.
-    const bool hadFocus = editor->hasFocus() || window()->focusWidget() == editor;
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (hadFocus)
-        setFocus(Qt::OtherFocusReason);
-}
-
-bool DbGrid::cellEvent(QLineEdit* editor, QEvent* event)
-{
-    if (editor != openEditor())
-        return false;
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Escape belongs to the cell, whatever shortcut the form may have.
-        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
-            event->accept();
-            return true;
-        }
-        return false;
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Cancel)) {
-            escapeCell(editor);
-            return true;
-        }
-        if (const int direction = tabDirection(key)) {
-            tabTo(direction > 0, true);
-            return true;
-        }
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            closeOpenCell();
-            return true;
-        default:
-            return false; // what the cell does not take (Up, PageDown, Ctrl+Delete) comes to the grid
-        }
-    }
-    case QEvent::FocusOut: {
-        const auto* focus = static_cast<QFocusEvent*>(event);
-        QWidget* now = QApplication::focusWidget();
-        if (!leavesField(focus) || (now && (now == editor || editor->isAncestorOf(now))))
-            return false;
-        if (closeOpenCell(lostToClick(focus)) && !hasFocusWithin())
-            leftGrid();
-        return false; // the editor's own handling of the focus going
-    }
-    default:
-        return false;
-    }
-}
-
-void DbGrid::escapeCell(QLineEdit* editor)
-{
-    const bool typed = editor->isModified();
-    dropOpenCell();
-    data::Dataset* dataset = m_model->dataset();
-    if (!typed && dataset)
-        act([&] { dataset->cancel(); });
-}
-
 bool DbGrid::appendAtEnd()
 {
     data::Dataset* dataset = m_model->dataset();
-    if (!dataset || !dataset->isActive() || !closeOpenCell() || isUntouchedNewRow())
+    if (!dataset || !dataset->isActive() || !m_cell->close() || isUntouchedNewRow())
         return false;
     if (dataSource() && !dataSource()->autoEdit())
         return false;
@@ -489,7 +275,7 @@ QLineEdit* DbGrid::openForTyping(int column, const QString& text)
         setCurrentIndex(cell);
     if (currentIndex() != cell || !QTableView::edit(cell, AllEditTriggers, nullptr))
         return nullptr;
-    return openEditor();
+    return m_cell->editor();
 }
 
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -516,7 +302,7 @@ void DbGrid::inputMethodEvent(QInputMethodEvent* event)
     // A commit into a closed cell is typed text (Qt would open the cell and drop the commit).
     // A composition opens the cell as F2 does and goes there; Qt keeps the focus on the grid
     // until the commit comes.
-    if (openEditor() || event->commitString().isEmpty()) {
+    if (m_cell->editor() || event->commitString().isEmpty()) {
         QTableView::inputMethodEvent(event);
         return;
     }
@@ -542,7 +328,7 @@ void DbGrid::tabTo(bool forward, bool openNext)
     }
     if (!forward && current.row() <= 0 && current.column() <= 0)
         return; // no cell before the first: stay
-    if (!closeOpenCell())
+    if (!m_cell->close())
         return;
     // The grid's own move: no wrap to the first row, and a cell opens only in the same row,
     // never on a row at rest.
@@ -574,8 +360,8 @@ void DbGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
     // as Qt's hiding the editor would send it.
 
     const int row = currentIndex().row();
-    if (openEditor() && row >= start && row <= end)
-        dropOpenCell();
+    if (m_cell->editor() && row >= start && row <= end)
+        m_cell->drop();
     QTableView::rowsAboutToBeRemoved(parent, start, end);
 }
 
@@ -616,7 +402,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown:
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (active && !closeOpenCell()) {
+        if (active && !m_cell->close()) {
             event->accept();
             return;
         }
@@ -626,7 +412,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     }
     if (active && event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
         event->accept();
-        if ((!dataSource() || dataSource()->autoEdit()) && closeOpenCell())
+        if ((!dataSource() || dataSource()->autoEdit()) && m_cell->close())
             act([&] { dataset->insert(); });
         return;
     }

@@ -64,7 +64,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    class CellDelegate;
+    class OpenCell;
     class CurrentCell;
 
     void sizeColumns();
@@ -86,19 +86,6 @@ private:
     QLineEdit* openForTyping(int column, const QString& text);
     // Runs a dataset operation, guarded; false when it failed (shown in the error box).
     template <class F> bool act(F&& operation);
-    // The in-place editor while a cell is open; null otherwise.
-    QLineEdit* openEditor() const;
-    // The open cell's text goes into the record and the cell closes. A text the field refuses
-    // keeps the cell open with that text (keepRefusedText, `byClick` as there) and throws the
-    // refusal.
-    void takeOpenCell(bool byClick = false);
-    // takeOpenCell, a refusal shown in the error box; false then.
-    bool closeOpenCell(bool byClick = false);
-    // Closes the open cell without taking its text; the grid keeps the focus the cell had.
-    void dropOpenCell();
-    // What the grid does with the open cell's keys and focus instead of the delegate's default.
-    bool cellEvent(QLineEdit* editor, QEvent* event);
-    void escapeCell(QLineEdit* editor);
     // Tab and Shift+Tab: the next or previous cell, opened when it lies in the same row; past
     // the last cell a new row.
     void tabTo(bool forward, bool openNext);
@@ -112,6 +99,7 @@ private:
     bool hasFocusWithin() const;
 
     DbGridModel* m_model;
+    OpenCell* m_cell;
     QString m_imeName;
     bool m_following = false;
 };
