@@ -495,31 +495,61 @@ void Dataset::writePending()
 {
     m_link.settleDetails();
     const bool inserting = m_state == DatasetState::Insert;
-    const bool written = inserting || m_record.anySet();
-    const int from = inserting ? m_insertPos : m_pos;
+    const bool writing = inserting || m_record.anySet();
+    const int from = currentInView();
     int now = from;
-    bool gone = false;
-    if (inserting)
-        now = writeInsert(gone);
-    else if (written)
-        now = writeUpdate(gone);
+    bool stays = true;
+    if (writing) {
+        const std::vector<RowWriter::Cell> cells = setCells();
+        // Once the database has taken the write, the row is read back as it keeps it (a trigger
+        // may change what was written) where the rows in view do not show it: a new row is not
+        // in the order yet, a changed one is read into a copy. Whether it stays in view is then
+        // known exactly before anything in view changes.
+        uint32_t row;
+        Snapshot changed;
+        if (inserting) {
+            row = writer(m_snapshot).insert(cells);
+            stays = m_order.passesRestriction(m_snapshot, row);
+        } else {
+            row = currentRow();
+            writer(m_snapshot).update(row, cells);
+            changed = m_snapshot.rowCopy(row);
+            writer(changed).storeWritten(0, cells);
+            stays = m_order.passesRestriction(changed, 0);
+        }
+        if (!stays)
+            emit rowAboutToBeRemoved(from);
+        if (inserting) {
+            m_order.insertRow(row, m_insertPos);
+        } else {
+            // The row may change place in the order (its key changed).
+            m_order.beginRowChange(m_pos);
+            m_snapshot.copyRow(row, changed, 0);
+            m_order.endRowChange(row);
+        }
+        now = m_order.viewPositionOf(row);
+        Q_ASSERT(stays == (now >= 0));
+        // The current record follows the row; where it left the view, the one now there.
+        if (now >= 0)
+            m_pos = now;
+        else
+            m_pos = recordCount() > 0 ? std::clamp(m_pos, 0, recordCount() - 1) : -1;
+    }
     m_record.clearSet();
     m_state = DatasetState::Browse;
-    if (gone)
+    if (!stays)
         emit rowRemoved(from);
-    if (gone != (now < 0))
-        emit rowsChanged(); // the database kept other values than were written: all rows afresh
-    else if (written && !gone)
+    else if (writing)
         reportRowsBetween(from, now);
     emit stateChanged();
     m_bof = m_eof = false;
     afterScroll();
 }
 
-RowWriter Dataset::writer()
+RowWriter Dataset::writer(Snapshot& rows)
 {
     return RowWriter(
-        m_connection, updateTableName(), columnNames(), m_rowidName, m_snapshot, m_rowidCanRecur);
+        m_connection, updateTableName(), columnNames(), m_rowidName, rows, m_rowidCanRecur);
 }
 
 void Dataset::checkWritable() const
@@ -535,48 +565,6 @@ std::vector<RowWriter::Cell> Dataset::setCells() const
         if (m_record.isSet(size_t(f->index())) && !f->isCalculated())
             cells.push_back({ f->m_column, m_record.value(size_t(f->index())) });
     return cells;
-}
-
-int Dataset::writeUpdate(bool& gone)
-{
-    const uint32_t row = currentRow();
-    const std::vector<RowWriter::Cell> cells = setCells();
-    RowWriter rows = writer();
-    rows.update(row, cells);
-
-    // A row whose new values a master's restriction turns away leaves the view.
-    gone = !m_order.passesRestriction(row, [&cells](int column) -> const QVariant* {
-        for (const RowWriter::Cell& cell : cells)
-            if (cell.column == column)
-                return &cell.value;
-        return nullptr;
-    });
-    if (gone)
-        emit rowAboutToBeRemoved(m_pos);
-
-    // The row may change place in the order (its key changed); the current record follows it.
-    m_order.beginRowChange(m_pos);
-    rows.storeWritten(row, cells);
-    m_order.endRowChange(row);
-    const int now = m_order.viewPositionOf(row);
-    m_pos = now >= 0 ? now : std::min(m_pos, recordCount() - 1);
-    return now;
-}
-
-int Dataset::writeInsert(bool& gone)
-{
-    // Kept in the snapshot, but not yet in the order: the rows in view are as they stood.
-    const uint32_t row = writer().insert(setCells());
-    gone = !m_order.passesRestriction(row);
-    if (gone)
-        emit rowAboutToBeRemoved(m_insertPos);
-    m_order.insertRow(row, m_insertPos);
-    const int now = m_order.viewPositionOf(row);
-    if (now >= 0)
-        m_pos = now;
-    else
-        m_pos = recordCount() > 0 ? std::clamp(m_pos, 0, recordCount() - 1) : -1;
-    return now;
 }
 
 void Dataset::cancel()
@@ -611,7 +599,7 @@ void Dataset::deleteRecord()
         fail(QString::fromLatin1(EmptyMessage));
     checkWritable();
     m_link.settleDetails();
-    writer().remove(currentRow());
+    writer(m_snapshot).remove(currentRow());
     const int removed = m_pos;
     emit rowAboutToBeRemoved(removed);
     m_order.removeAt(m_pos);

@@ -193,7 +193,8 @@ private:
     // Closes the connection and drops the snapshot, its order and the record.
     void dropData();
     void buildOrder();
-    RowWriter writer();
+    // Writes to the table; rows are read from and stored into `rows`, the snapshot or a copy.
+    RowWriter writer(Snapshot& rows);
     // Whether rows can be written: there is a table to write to (an open one finds its rows).
     bool canWrite() const { return !updateTableName().isEmpty(); }
     // Throws "Cannot modify a read-only dataset" when rows cannot be written.
@@ -216,10 +217,6 @@ private:
     // The write of post() and settle(), once the update-record hooks have run (once each).
     void writePending();
     std::vector<RowWriter::Cell> setCells() const;
-    // Each returns where the written row now stands in view, -1 when it has left it; `gone` is
-    // set when the row was announced as leaving the view (rowAboutToBeRemoved).
-    int writeUpdate(bool& gone);
-    int writeInsert(bool& gone);
     void moveToViewPosition(int position);
     // Stands on the first row in view, at the beginning of the data; none when there are none.
     void standOnFirst();

@@ -120,23 +120,23 @@ int RowOrder::compareRows(uint32_t a, uint32_t b, const std::vector<int>& column
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int RowOrder::compareCell(uint32_t row, int column, const Key& key) const
+int RowOrder::compareCell(const Snapshot& snapshot, uint32_t row, int column, const Key& key)
 {
-    const bool n = m_snapshot.isNull(row, column);
+    const bool n = snapshot.isNull(row, column);
     if (n || key.null)
         return n == key.null ? 0 : (n ? -1 : 1);
-    switch (m_snapshot.type(column)) {
+    switch (snapshot.type(column)) {
     case Snapshot::Type::Int:
     case Snapshot::Type::DateTime: {
-        const int64_t x = m_snapshot.intAt(row, column);
+        const int64_t x = snapshot.intAt(row, column);
         return x < key.i ? -1 : (x > key.i ? 1 : 0);
     }
     case Snapshot::Type::Real: {
-        const double x = m_snapshot.realAt(row, column);
+        const double x = snapshot.realAt(row, column);
         return x < key.r ? -1 : (x > key.r ? 1 : 0);
     }
     case Snapshot::Type::Text: {
-        const int r = m_snapshot.textAt(row, column).compare(key.s);
+        const int r = snapshot.textAt(row, column).compare(key.s);
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
     }
@@ -164,7 +164,7 @@ void RowOrder::computeRange()
     const std::vector<Key>& key = *m_restriction;
     auto cmp = [&](uint32_t row) {
         for (size_t i = 0; i < key.size(); ++i)
-            if (int r = compareCell(row, m_indexColumns[i], key[i]))
+            if (int r = compareCell(m_snapshot, row, m_indexColumns[i], key[i]))
                 return r;
         return 0;
     };
@@ -176,18 +176,14 @@ void RowOrder::computeRange()
     m_hi = size_t(hi - m_order.begin());
 }
 
-bool RowOrder::passesRestriction(
-    uint32_t row, const std::function<const QVariant*(int column)>& changed) const
+bool RowOrder::passesRestriction(const Snapshot& snapshot, uint32_t row) const
 {
     if (!m_restriction)
         return true;
     const std::vector<Key>& key = *m_restriction;
-    for (size_t i = 0; i < key.size(); ++i) {
-        const int column = m_indexColumns[i];
-        const QVariant* value = changed ? changed(column) : nullptr;
-        if (value ? !(keyFor(column, *value) == key[i]) : compareCell(row, column, key[i]) != 0)
+    for (size_t i = 0; i < key.size(); ++i)
+        if (compareCell(snapshot, row, m_indexColumns[i], key[i]) != 0)
             return false;
-    }
     return true;
 }
 
@@ -205,7 +201,7 @@ size_t RowOrder::orderPositionOf(uint32_t row) const
 int RowOrder::viewPositionOf(uint32_t row) const
 {
     // The restriction is checked first: it turns most rows away without a search.
-    if (!passesRestriction(row))
+    if (!passesRestriction(m_snapshot, row))
         return -1;
     const size_t at = orderPositionOf(row);
     return at >= m_lo && at < m_hi ? int(at - m_lo) : -1;

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,10 +56,9 @@ public:
     bool isRestricted() const { return m_restriction.has_value(); }
 
     int viewCount() const { return int(m_hi - m_lo); }
-    // Whether the restriction lets a row into view. `changed` gives, for a column, the value
-    // a cell is to hold in place of the snapshot's, or null for the snapshot's own.
-    bool passesRestriction(
-        uint32_t row, const std::function<const QVariant*(int column)>& changed = {}) const;
+    // Whether the restriction lets a row into view: a row of the order's snapshot, or of a
+    // snapshot of the same columns (a row's new values in a Snapshot::rowCopy).
+    bool passesRestriction(const Snapshot& snapshot, uint32_t row) const;
     uint32_t viewRow(int position) const { return m_order[m_lo + size_t(position)]; }
     // Where a row stands in view; -1 when it is not in view.
     int viewPositionOf(uint32_t row) const;
@@ -84,7 +82,7 @@ public:
 
 private:
     int compareRows(uint32_t a, uint32_t b, const std::vector<int>& columns) const;
-    int compareCell(uint32_t row, int column, const Key& key) const;
+    static int compareCell(const Snapshot& snapshot, uint32_t row, int column, const Key& key);
     size_t orderPositionOf(uint32_t row) const;
     void insertSorted(uint32_t row);
     void computeRange();

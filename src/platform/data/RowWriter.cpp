@@ -135,6 +135,7 @@ bool RowWriter::rowidCanRecur(const Connection& connection, const QString& table
 
 bool RowWriter::isWithoutRowid(const Connection& connection, const QString& table)
 {
+    // SQLite's own answer (3.37 on, which the build asks for) rather than a reading of its SQL.
     Statement st(connection, QByteArray("SELECT wr FROM pragma_table_list(?1)"));
     st.bind(1, table);
     return st.step() && st.value(0).toLongLong() != 0;

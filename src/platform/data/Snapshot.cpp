@@ -234,6 +234,44 @@ void Snapshot::setValue(uint32_t row, int col, const QVariant& v)
     }
 }
 
+Snapshot Snapshot::rowCopy(uint32_t row) const
+{
+    Snapshot copy;
+    std::vector<Type> types;
+    for (const Column& c : m_columns)
+        types.push_back(c.type);
+    copy.reset(types);
+    copy.copyRow(copy.appendRow(rowid(row)), *this, row);
+    return copy;
+}
+
+void Snapshot::copyRow(uint32_t row, const Snapshot& from, uint32_t fromRow)
+{
+    forgetStored(row);
+    for (int c = 0; c < columnCount(); ++c) {
+        if (from.isNull(fromRow, c)) {
+            setNull(row, c);
+        } else {
+            switch (type(c)) {
+            case Type::Int:
+            case Type::DateTime:
+                setInt(row, c, from.intAt(fromRow, c));
+                break;
+            case Type::Real:
+                setReal(row, c, from.realAt(fromRow, c));
+                break;
+            case Type::Text: {
+                const std::string_view t = from.textAt(fromRow, c);
+                setText(row, c, t.data(), t.size());
+                break;
+            }
+            }
+        }
+        if (const QVariant* stored = from.storedValue(fromRow, c))
+            keepStored(row, c, *stored);
+    }
+}
+
 size_t Snapshot::memoryBytes() const
 {
     size_t bytes = m_rowids.capacity() * sizeof(int64_t) + m_columns.capacity() * sizeof(Column);

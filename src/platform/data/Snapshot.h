@@ -137,6 +137,13 @@ public:
             forgetStoredCells(row);
     }
 
+    // A snapshot of the same columns holding a copy of one row (its rowid, its cells, the
+    // values it keeps as stored), where the row's new values can be made and looked at before
+    // copyRow() puts them back.
+    Snapshot rowCopy(uint32_t row) const;
+    // Overwrites every cell of a row with those of a row of a snapshot of the same columns.
+    void copyRow(uint32_t row, const Snapshot& from, uint32_t fromRow);
+
     // Bytes this snapshot holds on the heap, by capacity (what it really costs).
     size_t memoryBytes() const;
 

@@ -86,10 +86,13 @@ void DbGridModel::checkCount()
 }
 
 // The dataset announces a row that comes or goes while it still holds the rows as they stood,
-// and reports it once changed: views are told in between, as Qt's begin and end ask. A row
-// the model does not show (its count out of step) is left to the count check that follows.
+// and reports it once changed: views are told in between, as Qt's begin and end ask. A position
+// out of the model's rows means it missed a signal: a debug build stops there, a release build
+// leaves the row to the count check that follows.
 void DbGridModel::rowAboutToBeInserted(int position)
 {
+    Q_ASSERT_X(position >= 0 && position <= m_rows, "DbGridModel",
+        "a row comes where the model has no row");
     if (position < 0 || position > m_rows)
         return;
     m_changingRows = true;
@@ -109,6 +112,8 @@ void DbGridModel::rowInserted()
 
 void DbGridModel::rowAboutToBeRemoved(int position)
 {
+    Q_ASSERT_X(position >= 0 && position < m_rows, "DbGridModel",
+        "a row goes that the model does not have");
     if (position < 0 || position >= m_rows)
         return;
     m_changingRows = true;

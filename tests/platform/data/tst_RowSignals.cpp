@@ -1,13 +1,18 @@
 // Row reads and row signals, as a grid over the dataset uses them: a grid that keeps its own
 // row count from the signals alone must always agree with the dataset, and read the right row;
 // a row that comes or goes is announced while the dataset still has the rows as they stood.
+// Over a detail table the grid's own model is checked as well, by Qt's model tester.
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Table.h"
+#include "platform/forms/DbGridModel.h"
 #include "support/DataFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
+#include <functional>
+#include <map>
 
 using namespace platform::data;
 
@@ -240,12 +245,52 @@ private slots:
         QCOMPARE(grid.take(), (QStringList { "reset", "cur -1>0" }));
     }
 
-    // A detail row saved with another master's key leaves the rows in view.
-    void aRowWrittenOutOfItsMastersViewGoes()
+    // A grid over a detail table: the master moves, a row is written out of the master's view
+    // (or kept in it) by the clerk or by the database itself, a new row is dropped. The model Qt
+    // views use is checked by Qt's tester along with the probe.
+    void aDetailGridFollowsItsMaster_data()
     {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("the master moves")
+            << "employee next" << QStringList { "reset" } << 1 << QString();
+        QTest::newRow("the master moves from a new row")
+            << "insert, employee next" << QStringList { "ins 0", "rem 0", "reset" } << 1
+            << QString();
+        QTest::newRow("edited to another master's key")
+            << "edit to 2" << QStringList { "rem 0" } << 1 << QString();
+        QTest::newRow("appended with another master's key")
+            << "append to 2" << QStringList { "ins 2", "cur 0>2", "rem 2", "cur 2>0" } << 2
+            << QString();
+        QTest::newRow("a new row dropped")
+            << "insert, cancel" << QStringList { "ins 0", "rem 0" } << 2 << QString();
+        // The database keeps other values than were written: only what it keeps counts.
+        QTest::newRow("moved away by the database")
+            << "edit sn" << QStringList { "rem 0" } << 1
+            << "AFTER UPDATE ON m_money BEGIN UPDATE m_money SET m_number = '2' WHERE rowid = "
+               "new.rowid; END";
+        QTest::newRow("edited away, kept by the database")
+            << "edit to 2" << QStringList { "chg 0" } << 2
+            << "AFTER UPDATE ON m_money BEGIN UPDATE m_money SET m_number = '1' WHERE rowid = "
+               "new.rowid; END";
+        QTest::newRow("appended away, kept by the database")
+            << "append to 2" << QStringList { "ins 2", "cur 0>2", "chg 2" } << 3
+            << "AFTER INSERT ON m_money BEGIN UPDATE m_money SET m_number = '1' WHERE rowid = "
+               "new.rowid; END";
+    }
+    void aDetailGridFollowsItsMaster()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, expected);
+        QFETCH(int, rows);
+        QFETCH(QString, trigger);
         db->exec(QStringLiteral("INSERT INTO t_user (u_number) VALUES ('1'), ('2');"
                                 "INSERT INTO m_money (m_sn, m_number) VALUES ('S1', '1'), "
                                 "('S2', '1'), ('T1', '2')"));
+        if (!trigger.isEmpty())
+            db->exec(QStringLiteral("CREATE TRIGGER t ") + trigger);
         auto employees = fixture::employeeTable(QStringLiteral("u_number"), "ADOTable2");
         DataSource source;
         source.setDataSet(employees.get());
@@ -261,32 +306,49 @@ private slots:
         salaries.open();
         employees->open();
         QCOMPARE(salaries.rowsInView(), 2);
+        platform::forms::DbGridModel model;
+        model.link().setDataset(&salaries);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         GridProbe grid(salaries);
         Field& number = salaries.fieldByName(QStringLiteral("m_number"));
 
-        salaries.edit();
-        number.setValue(QStringLiteral("2"));
-        salaries.post();
-        QCOMPARE(grid.take(), (QStringList { "rem 0" }));
-
-        salaries.append();
-        salaries.fieldByName(QStringLiteral("m_sn")).setValue(QStringLiteral("S3"));
-        number.setValue(QStringLiteral("2"));
-        salaries.post();
-        QCOMPARE(grid.take(), (QStringList { "ins 1", "cur 0>1", "rem 1", "cur 1>0" }));
-        QCOMPARE(salaries.rowsInView(), 1);
-
-        // The database itself moves the row elsewhere: no row signal can say so.
-        db->exec(QStringLiteral("CREATE TRIGGER away AFTER UPDATE ON m_money BEGIN UPDATE m_money "
-                                "SET m_number = '2' WHERE rowid = new.rowid; END"));
-        salaries.edit();
-        salaries.fieldByName(QStringLiteral("m_sn")).setValue(QStringLiteral("S9"));
-        salaries.post();
-        QCOMPARE(grid.take().first(), QStringLiteral("reset"));
-        QCOMPARE(salaries.rowsInView(), 0);
-        QCOMPARE(
-            db->scalar(QStringLiteral("SELECT count(*) FROM m_money WHERE m_number = '2'")).toInt(),
-            4);
+        const std::map<QString, std::function<void()>> operations {
+            { "employee next", [&] { employees->next(); } },
+            { "insert, employee next",
+                [&] {
+                    salaries.insert();
+                    employees->next();
+                } },
+            { "insert, cancel",
+                [&] {
+                    salaries.insert();
+                    salaries.cancel();
+                } },
+            { "edit to 2",
+                [&] {
+                    salaries.edit();
+                    number.setValue(QStringLiteral("2"));
+                    salaries.post();
+                } },
+            { "append to 2",
+                [&] {
+                    salaries.append();
+                    salaries.fieldByName(QStringLiteral("m_sn")).setValue(QStringLiteral("S3"));
+                    number.setValue(QStringLiteral("2"));
+                    salaries.post();
+                } },
+            { "edit sn",
+                [&] {
+                    salaries.edit();
+                    salaries.fieldByName(QStringLiteral("m_sn")).setValue(QStringLiteral("S9"));
+                    salaries.post();
+                } },
+        };
+        operations.at(operation)();
+        QCOMPARE(grid.take(), expected);
+        QCOMPARE(salaries.rowsInView(), rows);
+        QCOMPARE(model.rowCount(), rows);
     }
 };
 

@@ -58,7 +58,7 @@ class TestSnapshot : public QObject {
 
 private slots:
     // Rows are loaded with some cells empty, then cells anywhere are filled, changed and emptied,
-    // as edits and inserts do; every cell must keep its own value throughout.
+    // as edits, inserts and saves do; every cell must keep its own value throughout.
     void editsKeepEveryCell_data()
     {
         QTest::addColumn<int>("rows");
@@ -133,6 +133,22 @@ private slots:
                 }
                 ++rows;
                 pickRow = std::uniform_int_distribution<int>(0, rows - 1);
+            }
+            if (i % 89 == 0) {
+                // A saved row: its new values made in a copy, some cells kept, then copied back.
+                const uint32_t saved = uint32_t(pickRow(rng));
+                Snapshot copy = s.rowCopy(saved);
+                QCOMPARE(copy.rowid(0), s.rowid(saved));
+                for (size_t c = 0; c < types.size(); ++c) {
+                    if (pickAction(rng) == 0)
+                        continue;
+                    Cell v;
+                    if (!empty(rng))
+                        v = modelValue(types[c], ++n);
+                    copy.setValue(0, int(c), v ? *v : QVariant());
+                    model[c][saved] = v;
+                }
+                s.copyRow(saved, copy, 0);
             }
         }
         QCOMPARE(difference(s, model), QString());
