@@ -49,15 +49,13 @@ void DbEdit::refresh()
 {
     m_modified = false;
     const data::Field* f = field();
-    m_refreshing = true;
     setText(f ? f->displayText() : QString());
-    m_refreshing = false;
     updateLook();
 }
 
 void DbEdit::follow()
 {
-    if (!keepsTyping(m_modified, dataSource()))
+    if (!keepsTyping(m_modified, m_link))
         refresh();
 }
 
@@ -92,8 +90,6 @@ bool DbEdit::beginChange()
 
 void DbEdit::onTextEdited()
 {
-    if (m_refreshing)
-        return;
     // A change that did not come through a key (the context menu): the dataset must be
     // editing too, or the change is undone.
     m_modified = true;

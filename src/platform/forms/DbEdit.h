@@ -79,7 +79,6 @@ private:
     HeldSelection m_heldSelection;
     QString m_imeName;
     bool m_modified = false;
-    bool m_refreshing = false;
 };
 
 } // namespace platform::forms

@@ -107,7 +107,7 @@ void DbGrid::OpenCell::setEditorData(QWidget* editor, const QModelIndex& index) 
         QStyledItemDelegate::setEditorData(editor, index);
         return;
     }
-    if (keepsTyping(line->isModified(), m_grid->dataSource()))
+    if (keepsTyping(line->isModified(), m_grid->m_model->link()))
         return;
     const QString stored = index.data(Qt::EditRole).toString();
     if (line->text() == stored)

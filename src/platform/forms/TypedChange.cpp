@@ -4,6 +4,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
+#include "platform/data/FieldLink.h"
 #include "platform/data/ValueText.h"
 #include "platform/forms/Beep.h"
 #include "platform/forms/FieldInput.h"
@@ -91,12 +92,9 @@ void HeldSelection::beforeInputMethod(QLineEdit& editor, const QInputMethodEvent
     m_start = -1;
 }
 
-bool keepsTyping(bool typed, const data::DataSource* source)
+bool keepsTyping(bool typed, const data::FieldLink& link)
 {
-    const data::Dataset* dataset = source ? source->dataSet() : nullptr;
-    return typed && dataset
-        && (dataset->state() == data::DatasetState::Edit
-            || dataset->state() == data::DatasetState::Insert);
+    return typed && link.isEditing();
 }
 
 } // namespace platform::forms

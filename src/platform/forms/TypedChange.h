@@ -9,6 +9,7 @@ class QLineEdit;
 namespace platform::data {
 class DataSource;
 class Field;
+class FieldLink;
 }
 
 namespace platform::forms {
@@ -54,6 +55,6 @@ private:
 
 // What a bound editor shows whenever its row is shown again: its typing while the row is being
 // edited, the stored text otherwise (a save, a cancel, another row). Whether the typing stays.
-bool keepsTyping(bool typed, const data::DataSource* source);
+bool keepsTyping(bool typed, const data::FieldLink& link);
 
 } // namespace platform::forms
